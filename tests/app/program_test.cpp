@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@ namespace
 {
 struct Outcome
 {
+    bool Exited = false; // false when a signal ended it
     int Status = -1;
     std::string Stdout;
     std::string Stderr;
@@ -62,7 +64,8 @@ protected:
 
     void Write(const std::string& a_name, const std::string& a_text) const { std::ofstream(Path(a_name)) << a_text; }
 
-    Outcome Run(std::vector<std::string> a_args) const
+    // Starts the program with its output going to files in the test's folder; -1 when it cannot start.
+    pid_t Start(std::vector<std::string> a_args) const
     {
         a_args.insert(a_args.begin(), {PARKOUR_PROGRAM, "--data-dir", Path("data").string()});
         std::vector<char*> argv;
@@ -76,19 +79,28 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        Outcome outcome;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-        {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            outcome.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
+        pid_t pid = -1;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid = -1;
         posix_spawn_file_actions_destroy(&actions);
-        outcome.Stdout = ReadFile(out);
-        outcome.Stderr = ReadFile(err);
+        return pid;
+    }
+
+    Outcome Wait(pid_t a_pid) const
+    {
+        Outcome outcome;
+        int status = 0;
+        if (a_pid > 0 && waitpid(a_pid, &status, 0) == a_pid)
+        {
+            outcome.Exited = WIFEXITED(status);
+            outcome.Status = outcome.Exited ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        outcome.Stdout = ReadFile(Path("stdout"));
+        outcome.Stderr = ReadFile(Path("stderr"));
         return outcome;
     }
+
+    Outcome Run(std::vector<std::string> a_args) const { return Wait(Start(std::move(a_args))); }
 
     std::filesystem::path m_dir;
 };
@@ -109,6 +121,23 @@ TEST_F(Program, AHeadlessRunTracesEveryFrameAndStops)
         EXPECT_TRUE(line["player"].is_null());
     }
     EXPECT_TRUE(std::filesystem::is_directory(Path("data")));
+}
+
+TEST_F(Program, ARunWithoutAFrameCountRunsUntilStoppedAndEndsCleanly)
+{
+    const pid_t pid = Start({"--headless", "--trace", Path("t.jsonl").string()});
+    ASSERT_GT(pid, 0);
+    for (int wait = 0; wait < 500 && Lines(ReadFile(Path("t.jsonl"))).size() < 3; ++wait)
+        usleep(10'000);
+    kill(pid, SIGTERM);
+    const Outcome outcome = Wait(pid);
+    EXPECT_TRUE(outcome.Exited) << outcome.Stderr;
+    EXPECT_EQ(outcome.Status, 128 + SIGTERM);
+
+    const std::vector<std::string> lines = Lines(ReadFile(Path("t.jsonl")));
+    ASSERT_GE(lines.size(), 3u);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(nlohmann::json::parse(lines[i])["frame"], i);
 }
 
 TEST_F(Program, ARunIsRepeatable)
