@@ -1,0 +1,9 @@
+#include "engine/scene/runtime.h"
+
+#include <gtest/gtest.h>
+
+TEST(Smoke, Builds)
+{
+    Engine::Runtime runtime{{true}};
+    runtime.RunFrame();
+}
