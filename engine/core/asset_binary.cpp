@@ -201,6 +201,8 @@ public:
     }
     void Bytes(void* a_data, std::size_t a_size) override
     {
+        if (a_size == 0)
+            return; // an empty vector's data() may be null
         if (a_size > m_left)
         {
             Fail("truncated");
