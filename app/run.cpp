@@ -3,12 +3,17 @@
 #include "app/error.h"
 #include "app/host.h"
 #include "app/script.h"
+#include "content/scenes.h"
+#include "engine/core/jobs.h"
+#include "engine/core/random.h"
+#include "engine/scene/runtime.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <optional>
 
 namespace App
@@ -19,7 +24,17 @@ volatile std::sig_atomic_t g_signal = 0;
 
 extern "C" void OnSignal(int a_signal) { g_signal = a_signal; }
 
-constexpr double k_fixedFrame = 1.0 / 60.0; // seconds
+// Without a display nothing paces the frames; this keeps an unattended run from spinning.
+constexpr int k_defaultFrameRate = 60;
+
+// The scene to start in: the one asked for, else the first of the build order.
+std::string StartScene(const Options& a_options, const Engine::SceneRegistry& a_scenes)
+{
+    const std::string name = a_options.Scene.empty() && a_scenes.Info(0) ? a_scenes.Info(0)->Name : a_options.Scene;
+    if (!a_scenes.Contains(name))
+        throw Error(fmt::format("unknown scene '{}' (known: {})", name, fmt::join(a_scenes.Names(), ", ")));
+    return name;
+}
 
 int RunChecked(const Options& a_asked)
 {
@@ -31,13 +46,17 @@ int RunChecked(const Options& a_asked)
     if (!options.Script.empty())
         script = LoadScript(options.Script);
 
-    const std::vector<std::string> scenes = {"Splash"};
-    const std::string scene = options.Scene.empty() ? scenes.front() : options.Scene;
-    if (std::find(scenes.begin(), scenes.end(), scene) == scenes.end())
-        throw Error(fmt::format("unknown scene '{}' (known: {})", scene, fmt::join(scenes, ", ")));
+    Engine::Random::Global().Seed(*options.Seed);
+    Engine::JobSystem jobs(*options.Workers);
+    Engine::Runtime runtime({.FixedFrames = options.FixedStep()});
+    Engine::World& world = runtime.GetWorld();
+    if (!options.FixedStep())
+        world.Time().SetTargetFrameRate(k_defaultFrameRate);
+    Content::RegisterScenes(world.Scenes());
+    const std::string scene = StartScene(options, world.Scenes());
 
     Host host;
-    BindLayers(host);
+    BindLayers(host, runtime);
     std::optional<TraceWriter> trace;
     if (!options.Trace.empty())
         trace.emplace(options.Trace, host.Trace);
@@ -45,18 +64,23 @@ int RunChecked(const Options& a_asked)
     if (script)
         player.emplace(std::move(*script), host.Commands);
 
+    if (!runtime.StartIn(scene))
+        throw Error(fmt::format("scene '{}' could not be loaded", scene));
+
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    double time = 0.0;
     for (std::int64_t frame = 0; !options.Frames || frame < *options.Frames; ++frame)
     {
         if (g_signal != 0)
             return 128 + g_signal;
+        // A command due at a frame acts before that frame reads its input.
         if (player)
             player->Play(frame);
+        runtime.RunFrame();
         if (trace)
-            trace->Write({frame, time, 1.0f, scene});
-        time += k_fixedFrame;
+            trace->Write({frame, world.Time().Time(), world.Time().TimeScale(), world.ActiveScene().Name});
+        if (runtime.QuitRequested())
+            break;
     }
     return 0;
 }
@@ -71,7 +95,11 @@ int Run(const Options& a_options)
     catch (const Error& error)
     {
         std::fprintf(stderr, "%s\n", error.what());
-        return 1;
     }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "parkour: %s\n", error.what());
+    }
+    return 1;
 }
 } // namespace App

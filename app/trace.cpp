@@ -62,7 +62,8 @@ std::string TraceLine(const TraceFrame& a_frame, const TraceSources& a_sources,
 {
     Json line = Json::object();
     line["frame"] = a_frame.Frame;
-    line["time"] = Number(a_frame.Time);
+    // To the microsecond: finer digits only show how the clock summed its frames.
+    line["time"] = Number(std::round(a_frame.Time * 1e6) / 1e6);
     line["timeScale"] = Number(a_frame.TimeScale);
     line["scene"] = a_frame.Scene;
 

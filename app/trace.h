@@ -47,7 +47,7 @@ struct TraceSources
 struct TraceFrame
 {
     std::int64_t Frame = 0;
-    double Time = 0.0; // seconds of game time
+    double Time = 0.0; // seconds of game time, written to the microsecond
     float TimeScale = 1.0f;
     std::string Scene;
 };

@@ -115,7 +115,8 @@ TEST_F(Program, AHeadlessRunTracesEveryFrameAndStops)
     {
         const nlohmann::json line = nlohmann::json::parse(lines[i]);
         EXPECT_EQ(line["frame"], i);
-        EXPECT_NEAR(line["time"].get<double>(), static_cast<double>(i) / 60.0, 1e-9);
+        EXPECT_NEAR(line["time"].get<double>() - nlohmann::json::parse(lines[0])["time"].get<double>(),
+                    static_cast<double>(i) / 60.0, 2e-6);
         EXPECT_EQ(line["scene"], "Splash");
         EXPECT_EQ(line["buttons"], nlohmann::json::array());
         EXPECT_TRUE(line["player"].is_null());

@@ -21,6 +21,24 @@ TEST(Trace, ALineWithoutSourcesHasNullsAndEmptyLists)
               R"("player":null})");
 }
 
+TEST(Trace, TimeIsWrittenToTheMicrosecondAndWholeNumbersWithoutAFraction)
+{
+    struct Case
+    {
+        double Time;
+        float TimeScale;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {151.0 / 60.0, 1.0f, R"("time":2.516667,"timeScale":1,)"},
+        {0.01666666753590107, 0.25f, R"("time":0.016667,"timeScale":0.25,)"},
+        {2.0, 0.0f, R"("time":2,"timeScale":0,)"},
+        {0.0000004, 1.0f, R"("time":0,"timeScale":1,)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_THAT(TraceLine({0, c.Time, c.TimeScale, "Flat"}, {}, {}), testing::HasSubstr(c.Expected)) << c.Time;
+}
+
 TEST(Trace, ALineCarriesTheSourcesAndTheLogInOrder)
 {
     TraceSources sources;
