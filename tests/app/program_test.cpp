@@ -187,6 +187,15 @@ TEST_F(Program, ABadRunEndsWithOneLineAndAFailingStatus)
     }
 }
 
+TEST_F(Program, AScriptedRunStopsAtItsFrameCountBeforeLaterCommands)
+{
+    Write("later.txt", "# nothing due before frame 100\n100 box 0 0.5 4 1 1 1\n");
+    const Outcome outcome =
+        Run({"--script", Path("later.txt").string(), "--frames", "20", "--trace", Path("t.jsonl").string()});
+    EXPECT_EQ(outcome.Status, 0) << outcome.Stderr;
+    EXPECT_EQ(Lines(ReadFile(Path("t.jsonl"))).size(), 20u);
+}
+
 TEST_F(Program, ABadScriptWritesNoTrace)
 {
     Write("bad.txt", "0 stick 0 1\n1 stick 2 0\n");
