@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 namespace App
@@ -45,6 +46,9 @@ int RunChecked(const Options& a_asked)
     std::optional<Script> script;
     if (!options.Script.empty())
         script = LoadScript(options.Script);
+    std::error_code sameFileError;
+    if (script && !options.Trace.empty() && std::filesystem::equivalent(options.Trace, options.Script, sameFileError))
+        throw Error(fmt::format("{}: the trace would overwrite the script", options.Trace.string()));
 
     Engine::Random::Global().Seed(*options.Seed);
     Engine::JobSystem jobs(*options.Workers);

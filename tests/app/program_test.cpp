@@ -161,6 +161,7 @@ TEST_F(Program, ABadRunEndsWithOneLineAndAFailingStatus)
 {
     Write("bad.txt", "# course\n0 stick 0 1\n\n12 key enter down\n");
     Write("back.txt", "10 stick 0 1\n5 stick 0 0\n");
+    Write("good.txt", "10 stick 0 1\n");
     struct Case
     {
         std::vector<std::string> Args;
@@ -176,6 +177,8 @@ TEST_F(Program, ABadRunEndsWithOneLineAndAFailingStatus)
         {{"--script", Path("back.txt").string()}, Path("back.txt").string() + ":2: frame 5 comes after frame 10"},
         {{"--script", Path("missing.txt").string()}, Path("missing.txt").string() + ": cannot read the script"},
         {{"--headless", "--frames", "1", "--trace", Path("no/such/t.jsonl").string()}, "cannot write the trace"},
+        {{"--script", Path("good.txt").string(), "--trace", Path("good.txt").string()},
+         "the trace would overwrite the script"},
     };
     for (const Case& c : cases)
     {
@@ -185,6 +188,7 @@ TEST_F(Program, ABadRunEndsWithOneLineAndAFailingStatus)
         EXPECT_EQ(Lines(outcome.Stderr).size(), 1u) << args << "\n" << outcome.Stderr;
         EXPECT_THAT(outcome.Stderr, testing::HasSubstr(c.Message)) << args;
     }
+    EXPECT_EQ(ReadFile(Path("good.txt")), "10 stick 0 1\n");
 }
 
 TEST_F(Program, AScriptedRunStopsAtItsFrameCountBeforeLaterCommands)
