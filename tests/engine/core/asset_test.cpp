@@ -378,8 +378,8 @@ TEST_F(AssetFolder, BadAuthoredAssetsAreRefusedWithTheFieldAndTheReason)
         const char* Reason;
     };
     const Case cases[] = {
-        {R"({"type": "TestSample", "fields": {"I8": 128}})", "field 'I8': 128 is out of range for a 8-bit"},
-        {R"({"type": "TestSample", "fields": {"U16": -1}})", "field 'U16': -1 is out of range"},
+        {R"({"type": "TestSample", "fields": {"I8": 128}})", "field 'I8': 128 does not fit a signed 8-bit"},
+        {R"({"type": "TestSample", "fields": {"U16": -1}})", "field 'U16': -1 does not fit an unsigned 16-bit"},
         {R"({"type": "TestSample", "fields": {"I32": 1.5}})", "field 'I32': expected a whole number"},
         {R"({"type": "TestSample", "fields": {"F": 1e39}})", "field 'F': 1e+39 is out of range for a float"},
         {R"({"type": "TestSample", "fields": {"F": "fast"}})", "field 'F': expected a number, found string"},
