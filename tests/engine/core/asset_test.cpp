@@ -556,3 +556,65 @@ TEST_F(AssetLife, AFailedLoadEnablesNothingAndKeepsNothing)
 }
 } // namespace
 } // namespace Engine::Testing
+
+namespace Engine::Testing
+{
+namespace
+{
+struct Padded
+{
+    std::int8_t Small = 0;
+    float Value = 0.0f; // three bytes of padding before it
+    template <class A>
+    void Fields(A& a)
+    {
+        a("Small", Small);
+        a("Value", Value);
+    }
+};
+
+struct ListedOutOfOrder
+{
+    float First = 0.0f;
+    float Second = 0.0f;
+    template <class A>
+    void Fields(A& a)
+    {
+        a("Second", Second);
+        a("First", First);
+    }
+};
+
+// Only records whose memory is exactly their stored fields may be copied as a block; the others
+// would make files that depend on the compiler's layout.
+TEST(StoredFields, BlockCopiesOnlyRecordsWhoseBytesAreTheirFieldsInOrder)
+{
+    EXPECT_TRUE(Stored::IsBulk<Joint>());
+    EXPECT_TRUE(Stored::IsBulk<Mat4>());
+    EXPECT_FALSE(Stored::IsBulk<Padded>());
+    EXPECT_FALSE(Stored::IsBulk<ListedOutOfOrder>());
+    EXPECT_FALSE(Stored::IsBulk<Step>());
+    EXPECT_FALSE(Stored::IsBulk<bool>());
+}
+
+struct Partly
+{
+    int Listed = 0;
+    int Unlisted = 0;
+    template <class A>
+    void Fields(A& a)
+    {
+        a("Listed", Listed);
+    }
+};
+
+TEST(StoredFields, CopyFieldsAssignsListedFieldsOnly)
+{
+    Partly from{1, 2};
+    Partly to{0, 9};
+    CopyFields(to, from);
+    EXPECT_EQ(to.Listed, 1);
+    EXPECT_EQ(to.Unlisted, 9);
+}
+} // namespace
+} // namespace Engine::Testing
