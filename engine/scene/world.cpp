@@ -360,9 +360,9 @@ bool World::RequestScene(const SceneRegistry::Entry* a_entry, std::shared_ptr<Sc
 {
     if (!a_entry)
         return false;
-    // A newer request replaces one that has not switched yet.
-    m_sceneRequest =
-        std::make_unique<SceneRequest>(SceneRequest{a_entry->Info.Name, std::move(a_load), m_clock.FrameCount()});
+    // A newer request replaces one that has not switched yet. Between frames, the next frame asks.
+    const std::int64_t frame = m_clock.FrameCount() + (m_inFrame ? 0 : 1);
+    m_sceneRequest = std::make_unique<SceneRequest>(SceneRequest{a_entry->Info.Name, std::move(a_load), frame});
     return true;
 }
 

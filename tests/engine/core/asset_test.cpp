@@ -378,8 +378,8 @@ TEST_F(AssetFolder, BadAuthoredAssetsAreRefusedWithTheFieldAndTheReason)
         const char* Reason;
     };
     const Case cases[] = {
-        {R"({"type": "TestSample", "fields": {"I8": 128}})", "field 'I8': 128 is out of range for a 8-bit"},
-        {R"({"type": "TestSample", "fields": {"U16": -1}})", "field 'U16': -1 is out of range"},
+        {R"({"type": "TestSample", "fields": {"I8": 128}})", "field 'I8': 128 does not fit a signed 8-bit"},
+        {R"({"type": "TestSample", "fields": {"U16": -1}})", "field 'U16': -1 does not fit an unsigned 16-bit"},
         {R"({"type": "TestSample", "fields": {"I32": 1.5}})", "field 'I32': expected a whole number"},
         {R"({"type": "TestSample", "fields": {"F": 1e39}})", "field 'F': 1e+39 is out of range for a float"},
         {R"({"type": "TestSample", "fields": {"F": "fast"}})", "field 'F': expected a number, found string"},
@@ -553,6 +553,68 @@ TEST_F(AssetLife, AFailedLoadEnablesNothingAndKeepsNothing)
     WriteText("broken.json", R"({"type": "TestTracked"})");
     ASSERT_TRUE(library.Load<Tracked>("a.json"));
     EXPECT_EQ(g_events, (std::vector<std::string>{"enable broken", "enable b", "enable a"}));
+}
+} // namespace
+} // namespace Engine::Testing
+
+namespace Engine::Testing
+{
+namespace
+{
+struct Padded
+{
+    std::int8_t Small = 0;
+    float Value = 0.0f; // three bytes of padding before it
+    template <class A>
+    void Fields(A& a)
+    {
+        a("Small", Small);
+        a("Value", Value);
+    }
+};
+
+struct ListedOutOfOrder
+{
+    float First = 0.0f;
+    float Second = 0.0f;
+    template <class A>
+    void Fields(A& a)
+    {
+        a("Second", Second);
+        a("First", First);
+    }
+};
+
+// Only records whose memory is exactly their stored fields may be copied as a block; the others
+// would make files that depend on the compiler's layout.
+TEST(StoredFields, BlockCopiesOnlyRecordsWhoseBytesAreTheirFieldsInOrder)
+{
+    EXPECT_TRUE(Stored::IsBulk<Joint>());
+    EXPECT_TRUE(Stored::IsBulk<Mat4>());
+    EXPECT_FALSE(Stored::IsBulk<Padded>());
+    EXPECT_FALSE(Stored::IsBulk<ListedOutOfOrder>());
+    EXPECT_FALSE(Stored::IsBulk<Step>());
+    EXPECT_FALSE(Stored::IsBulk<bool>());
+}
+
+struct Partly
+{
+    int Listed = 0;
+    int Unlisted = 0;
+    template <class A>
+    void Fields(A& a)
+    {
+        a("Listed", Listed);
+    }
+};
+
+TEST(StoredFields, CopyFieldsAssignsListedFieldsOnly)
+{
+    Partly from{1, 2};
+    Partly to{0, 9};
+    CopyFields(to, from);
+    EXPECT_EQ(to.Listed, 1);
+    EXPECT_EQ(to.Unlisted, 9);
 }
 } // namespace
 } // namespace Engine::Testing
