@@ -73,7 +73,8 @@ int RunChecked(const Options& a_asked)
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    for (std::int64_t frame = 0; !options.Frames || frame < *options.Frames; ++frame)
+    // Frames count from 1, as the clock does; a command at frame 0 is set up before the first.
+    for (std::int64_t frame = 1; !options.Frames || frame <= *options.Frames; ++frame)
     {
         if (g_signal != 0)
             return 128 + g_signal;
@@ -81,8 +82,9 @@ int RunChecked(const Options& a_asked)
         if (player)
             player->Play(frame);
         runtime.RunFrame();
+        const Engine::FrameClock& clock = world.Time();
         if (trace)
-            trace->Write({frame, world.Time().Time(), world.Time().TimeScale(), world.ActiveScene().Name});
+            trace->Write({clock.FrameCount(), clock.Time(), clock.TimeScale(), world.ActiveScene().Name});
         if (runtime.QuitRequested())
             break;
     }

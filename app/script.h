@@ -72,8 +72,8 @@ std::string_view CommandName(const ScriptArguments& a_arguments);
 
 struct ScriptCommand
 {
-    std::int64_t Frame = 0;
-    int Line = 0; // 1-based line of the file, for messages
+    std::int64_t Frame = 0; // runs just before this frame; frames count from 1, and 0 sets up before the first
+    int Line = 0;           // 1-based line of the file, for messages
     ScriptArguments Arguments;
 };
 

@@ -114,9 +114,9 @@ TEST_F(Program, AHeadlessRunTracesEveryFrameAndStops)
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
         const nlohmann::json line = nlohmann::json::parse(lines[i]);
-        EXPECT_EQ(line["frame"], i);
-        EXPECT_NEAR(line["time"].get<double>() - nlohmann::json::parse(lines[0])["time"].get<double>(),
-                    static_cast<double>(i) / 60.0, 2e-6);
+        // The first frame is frame 1, and its time includes its own 1/60 s.
+        EXPECT_EQ(line["frame"], i + 1);
+        EXPECT_NEAR(line["time"].get<double>(), static_cast<double>(i + 1) / 60.0, 1e-6);
         EXPECT_EQ(line["scene"], "Splash");
         EXPECT_EQ(line["buttons"], nlohmann::json::array());
         EXPECT_TRUE(line["player"].is_null());
@@ -138,7 +138,7 @@ TEST_F(Program, ARunWithoutAFrameCountRunsUntilStoppedAndEndsCleanly)
     const std::vector<std::string> lines = Lines(ReadFile(Path("t.jsonl")));
     ASSERT_GE(lines.size(), 3u);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(nlohmann::json::parse(lines[i])["frame"], i);
+        EXPECT_EQ(nlohmann::json::parse(lines[i])["frame"], i + 1);
 }
 
 TEST_F(Program, ARunIsRepeatable)
