@@ -23,7 +23,13 @@ namespace
 {
 volatile std::sig_atomic_t g_signal = 0;
 
-extern "C" void OnSignal(int a_signal) { g_signal = a_signal; }
+// The run stops after the frame under way; a second signal ends the program at once, should that
+// frame never end.
+extern "C" void OnSignal(int a_signal)
+{
+    g_signal = a_signal;
+    std::signal(a_signal, SIG_DFL);
+}
 
 // Without a display nothing paces the frames; this keeps an unattended run from spinning.
 constexpr int k_defaultFrameRate = 60;
