@@ -5,7 +5,21 @@
 
 namespace Engine
 {
-Runtime::Runtime(RuntimeOptions a_options) : m_options(a_options), m_lastFrame(std::chrono::steady_clock::now()) {}
+Runtime::Runtime(RuntimeOptions a_options)
+    : m_options(a_options),
+      m_lastFrame(std::chrono::steady_clock::now()),
+      m_previousClock(&Time::Current())
+{
+    Time::Use(&m_world.GetClock());
+}
+
+Runtime::~Runtime()
+{
+    // Components destroyed at shutdown still read this clock.
+    m_world.Shutdown();
+    if (&Time::Current() == &m_world.GetClock())
+        Time::Use(m_previousClock);
+}
 
 Runtime::HookId Runtime::AddHook(FramePhase a_phase, std::function<void()> a_hook)
 {
@@ -56,7 +70,7 @@ double Runtime::MeasureFrame()
 {
     if (m_options.FixedFrames)
         return k_fixedFrameSeconds;
-    const int target = m_world.Time().TargetFrameRate();
+    const int target = m_world.GetClock().TargetFrameRate();
     if (target > 0)
         std::this_thread::sleep_until(m_lastFrame + std::chrono::duration<double>(1.0 / target));
     const auto now = std::chrono::steady_clock::now();
@@ -67,7 +81,7 @@ double Runtime::MeasureFrame()
 
 void Runtime::RunFrame()
 {
-    FrameClock& clock = m_world.Time();
+    Clock& clock = m_world.GetClock();
     clock.BeginFrame(MeasureFrame());
     m_world.m_inFrame = true;
 

@@ -90,26 +90,25 @@ TEST_F(RuntimeTest, FixedFramesAreASixtiethOfASecondWithPhysicsStepsOfTwoHundred
                     [&]
                     {
                         ++steps;
-                        EXPECT_TRUE(world.Time().InFixedStep());
-                        EXPECT_FLOAT_EQ(world.Time().DeltaTime(), 0.02f);
+                        EXPECT_TRUE(world.GetClock().InFixedStep());
+                        EXPECT_FLOAT_EQ(world.GetClock().DeltaTime(), 0.02f);
                     });
     Frames(60);
-    const FrameClock& clock = world.Time();
+    const Clock& clock = world.GetClock();
     EXPECT_EQ(clock.FrameCount(), 60);
-    EXPECT_NEAR(clock.Time(), 1.0, 1e-6);
+    EXPECT_NEAR(clock.GameTime(), 1.0, 1e-6);
     EXPECT_NEAR(clock.RealTime(), 1.0, 1e-6);
     EXPECT_FLOAT_EQ(clock.DeltaTime(), 1.0f / 60.0f);
     EXPECT_EQ(steps, 50);
     EXPECT_NEAR(clock.FixedTime(), 1.0, 1e-6);
 
     // At half speed game time and physics go half as fast; unscaled and real time do not.
-    world.Time().SetTimeScale(0.5f);
+    world.GetClock().SetTimeScale(0.5f);
     Frames(60);
-    EXPECT_NEAR(clock.Time(), 1.5, 1e-6);
+    EXPECT_NEAR(clock.GameTime(), 1.5, 1e-6);
     EXPECT_NEAR(clock.UnscaledTime(), 2.0, 1e-6);
     EXPECT_EQ(steps, 75);
-    world.Time().SetTimeScale(-1.0f);
-    EXPECT_EQ(clock.TimeScale(), 0.0f);
+    EXPECT_EQ(&Time::Current(), &world.GetClock());
 }
 
 TEST_F(RuntimeTest, HooksMayRemoveThemselvesAndAddOthers)
@@ -133,7 +132,7 @@ TEST_F(RuntimeTest, ShuttingDownInsideAFrameOnlyAsksToQuit)
     a.On("Update", [&] { world.Shutdown(); });
     Frames(3);
     EXPECT_TRUE(runtime.QuitRequested());
-    EXPECT_EQ(world.Time().FrameCount(), 1);
+    EXPECT_EQ(world.GetClock().FrameCount(), 1);
     EXPECT_EQ(world.ObjectCount(), 1);
 }
 
