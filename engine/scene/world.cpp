@@ -109,6 +109,10 @@ void World::Refresh(Component& a_component)
 {
     const bool enabled = a_component.m_awake && a_component.m_enabled && !a_component.m_destroyed &&
                          a_component.m_object->ActiveInHierarchy();
+    // Routines run only while their component is enabled, even one started in Awake by a component
+    // that then disables itself.
+    if (!enabled)
+        m_routines.StopAll(a_component);
     if (enabled == a_component.m_notifiedEnabled)
         return;
     a_component.m_notifiedEnabled = enabled;
@@ -117,7 +121,6 @@ void World::Refresh(Component& a_component)
         a_component.OnEnable();
         return;
     }
-    m_routines.StopAll(a_component);
     a_component.OnDisable();
 }
 
