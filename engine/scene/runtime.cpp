@@ -10,14 +10,14 @@ Runtime::Runtime(RuntimeOptions a_options)
       m_lastFrame(std::chrono::steady_clock::now()),
       m_previousClock(&Time::Current())
 {
-    Time::Use(&m_world.GetClock());
+    Time::Use(&m_world.Time());
 }
 
 Runtime::~Runtime()
 {
     // Components destroyed at shutdown still read this clock.
     m_world.Shutdown();
-    if (&Time::Current() == &m_world.GetClock())
+    if (&Time::Current() == &m_world.Time())
         Time::Use(m_previousClock);
 }
 
@@ -70,7 +70,7 @@ double Runtime::MeasureFrame()
 {
     if (m_options.FixedFrames)
         return k_fixedFrameSeconds;
-    const int target = m_world.GetClock().TargetFrameRate();
+    const int target = m_world.Time().TargetFrameRate();
     if (target > 0)
         std::this_thread::sleep_until(m_lastFrame + std::chrono::duration<double>(1.0 / target));
     const auto now = std::chrono::steady_clock::now();
@@ -81,7 +81,7 @@ double Runtime::MeasureFrame()
 
 void Runtime::RunFrame()
 {
-    Clock& clock = m_world.GetClock();
+    Clock& clock = m_world.Time();
     clock.BeginFrame(MeasureFrame());
     m_world.m_inFrame = true;
 

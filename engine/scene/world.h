@@ -41,8 +41,8 @@ public:
     // The most recently made world that still exists; for code with no object at hand.
     static World* Current();
 
-    Clock& GetClock() { return m_clock; }
-    const Clock& GetClock() const { return m_clock; }
+    Clock& Time() { return m_clock; }
+    const Clock& Time() const { return m_clock; }
     TweenSet& Tweens() { return m_tweens; }
     RoutineScheduler& Routines() { return m_routines; }
     DelayedCalls& Calls() { return m_calls; }

@@ -23,7 +23,7 @@ public:
     explicit Panel(Lines& a_log, std::string a_label = "panel") : m_log(a_log), m_label(std::move(a_label))
     {
         RegisterMethod("Close", [this] { Note("Close"); });
-        RegisterMethod("Tick", [this] { Note(fmt::format("Tick {:.2f}", GetWorld().GetClock().GameTime())); });
+        RegisterMethod("Tick", [this] { Note(fmt::format("Tick {:.2f}", GetWorld().Time().GameTime())); });
         RegisterMethod<float>("Fade", [this](float a_seconds) { Note(fmt::format("Fade {}", a_seconds)); });
         RegisterMethod<std::string>("Say", [this](const std::string& a_text) { Note("Say " + a_text); });
     }
@@ -42,10 +42,10 @@ TEST_F(CallsTest, ACallRunsOnceItsDelayHasPassedInGameTime)
     EXPECT_TRUE(panel.IsInvoking("Close"));
     Frames(2); // 0.033 s
     EXPECT_TRUE(log.empty());
-    world.GetClock().SetTimeScale(0.0f);
+    world.Time().SetTimeScale(0.0f);
     Frames(10);
     EXPECT_TRUE(log.empty());
-    world.GetClock().SetTimeScale(1.0f);
+    world.Time().SetTimeScale(1.0f);
     Frames(1);
     EXPECT_THAT(Take(), ElementsAre("panel.Close"));
     EXPECT_FALSE(panel.IsInvoking("Close"));

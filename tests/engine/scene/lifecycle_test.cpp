@@ -250,10 +250,10 @@ TEST_F(LifecycleTest, DelayedDestructionCountsGameTime)
     Frames(5); // 0.083 s
     EXPECT_TRUE(watch);
     EXPECT_FALSE(object.IsDestroying());
-    world.GetClock().SetTimeScale(0.0f);
+    world.Time().SetTimeScale(0.0f);
     Frames(10);
     EXPECT_TRUE(watch);
-    world.GetClock().SetTimeScale(1.0f);
+    world.Time().SetTimeScale(1.0f);
     Frames(2);
     EXPECT_FALSE(watch);
 }

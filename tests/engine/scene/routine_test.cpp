@@ -134,13 +134,13 @@ TEST_F(RoutineTest, ScaledSecondsStopWithTimeAndRealSecondsDoNot)
     };
     a.StartRoutine(scaled(&scaledDone));
     a.StartRoutine(real(&realDone));
-    world.GetClock().SetTimeScale(0.0f);
+    world.Time().SetTimeScale(0.0f);
     Frames(5); // 0.083 s
     EXPECT_FALSE(realDone);
     Frames(2);
     EXPECT_TRUE(realDone);
     EXPECT_FALSE(scaledDone);
-    world.GetClock().SetTimeScale(1.0f);
+    world.Time().SetTimeScale(1.0f);
     Frames(5);
     EXPECT_FALSE(scaledDone);
     Frames(1);

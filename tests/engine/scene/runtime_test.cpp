@@ -90,11 +90,11 @@ TEST_F(RuntimeTest, FixedFramesAreASixtiethOfASecondWithPhysicsStepsOfTwoHundred
                     [&]
                     {
                         ++steps;
-                        EXPECT_TRUE(world.GetClock().InFixedStep());
-                        EXPECT_FLOAT_EQ(world.GetClock().DeltaTime(), 0.02f);
+                        EXPECT_TRUE(world.Time().InFixedStep());
+                        EXPECT_FLOAT_EQ(world.Time().DeltaTime(), 0.02f);
                     });
     Frames(60);
-    const Clock& clock = world.GetClock();
+    const Clock& clock = world.Time();
     EXPECT_EQ(clock.FrameCount(), 60);
     EXPECT_NEAR(clock.GameTime(), 1.0, 1e-6);
     EXPECT_NEAR(clock.RealTime(), 1.0, 1e-6);
@@ -103,12 +103,12 @@ TEST_F(RuntimeTest, FixedFramesAreASixtiethOfASecondWithPhysicsStepsOfTwoHundred
     EXPECT_NEAR(clock.FixedTime(), 1.0, 1e-6);
 
     // At half speed game time and physics go half as fast; unscaled and real time do not.
-    world.GetClock().SetTimeScale(0.5f);
+    world.Time().SetTimeScale(0.5f);
     Frames(60);
     EXPECT_NEAR(clock.GameTime(), 1.5, 1e-6);
     EXPECT_NEAR(clock.UnscaledTime(), 2.0, 1e-6);
     EXPECT_EQ(steps, 75);
-    EXPECT_EQ(&Time::Current(), &world.GetClock());
+    EXPECT_EQ(&Time::Current(), &world.Time());
 }
 
 TEST_F(RuntimeTest, HooksMayRemoveThemselvesAndAddOthers)
@@ -132,7 +132,7 @@ TEST_F(RuntimeTest, ShuttingDownInsideAFrameOnlyAsksToQuit)
     a.On("Update", [&] { world.Shutdown(); });
     Frames(3);
     EXPECT_TRUE(runtime.QuitRequested());
-    EXPECT_EQ(world.GetClock().FrameCount(), 1);
+    EXPECT_EQ(world.Time().FrameCount(), 1);
     EXPECT_EQ(world.ObjectCount(), 1);
 }
 

@@ -94,7 +94,7 @@ TEST_F(TweenTest, UnscaledTweensRunAtTimeScaleZero)
     world.Tweens().Float(
         owner, [&] { return scaled; }, [&](float a_value) { scaled = a_value; }, 1.0f, 0.05f);
     TweenValue(1.0f, 0.05f).SetUnscaled();
-    world.GetClock().SetTimeScale(0.0f);
+    world.Time().SetTimeScale(0.0f);
     Frames(5);
     EXPECT_FLOAT_EQ(value, 1.0f);
     EXPECT_FLOAT_EQ(scaled, 0.0f);
@@ -160,7 +160,7 @@ TEST_F(TweenTest, TransformTweensAndLocalJump)
 TEST_F(TweenTest, AZeroDelayCallRunsInTheNextFramesTweenPassEvenWhenTimeStands)
 {
     SceneTest::Recorder& r = AddRecorder(owner, "r");
-    world.GetClock().SetTimeScale(0.0f);
+    world.Time().SetTimeScale(0.0f);
     int calls = 0;
     world.Tweens().DelayedCall(r, 0.0f, [&] { ++calls; }).SetUnscaled();
     EXPECT_EQ(calls, 0);
