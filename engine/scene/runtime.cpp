@@ -54,7 +54,7 @@ bool Runtime::StartIn(std::string_view a_scene)
 {
     if (!m_world.LoadScene(a_scene))
         return false;
-    m_world.ApplyEndOfFrame();
+    ApplyFirstScene();
     return true;
 }
 
@@ -62,8 +62,16 @@ bool Runtime::StartIn(int a_buildIndex)
 {
     if (!m_world.LoadScene(a_buildIndex))
         return false;
-    m_world.ApplyEndOfFrame();
+    ApplyFirstScene();
     return true;
+}
+
+void Runtime::ApplyFirstScene()
+{
+    // Like the end of a frame: the scene's components may ask for anything but a shutdown.
+    m_world.m_inFrame = true;
+    m_world.ApplyEndOfFrame();
+    m_world.m_inFrame = false;
 }
 
 double Runtime::MeasureFrame()

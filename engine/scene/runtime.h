@@ -74,6 +74,7 @@ private:
         std::function<void()> Run;
     };
     void RunHooks(FramePhase a_phase);
+    void ApplyFirstScene();
     double MeasureFrame();
 
     RuntimeOptions m_options;
