@@ -77,7 +77,8 @@ public:
     std::int64_t Serial() const { return m_serial; }
 
     // Routines owned by this component. Starting one needs the component enabled on an active
-    // object; otherwise a warning is logged and the handle is none.
+    // object, from Awake on (not while a builder runs); otherwise a warning is logged and the
+    // handle is none.
     RoutineHandle StartRoutine(Routine a_routine);
     void StopRoutine(RoutineHandle a_handle);
     void StopAllRoutines();

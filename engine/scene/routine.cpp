@@ -1,8 +1,9 @@
 #include "engine/scene/routine.h"
+#include "engine/scene/time_margin.h"
 
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/scene/component.h"
-#include "engine/scene/frame_clock.h"
 #include "engine/scene/routine_scheduler.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ void Suspend(Routine::Handle a_handle, const RoutineWaitState& a_wait)
     {
     case RoutineWait::EndOfFrame: record->WaitStamp = scheduler.EndOfFramePass(); break;
     case RoutineWait::PhysicsStep: record->WaitStamp = scheduler.PhysicsStepPass(); break;
-    default: record->WaitStamp = scheduler.Clock().FrameCount(); break;
+    default: record->WaitStamp = scheduler.GetClock().FrameCount(); break;
     }
 }
 
@@ -90,8 +91,8 @@ double Now(Routine::Handle a_handle, bool a_unscaled)
     const RoutineRecord* record = a_handle.promise().Record;
     if (!record)
         return 0.0;
-    const FrameClock& clock = record->Scheduler->Clock();
-    return a_unscaled ? clock.UnscaledTime() : clock.Time();
+    const Clock& clock = record->Scheduler->GetClock();
+    return a_unscaled ? clock.UnscaledTime() : clock.GameTime();
 }
 
 void FixedWait::await_suspend(Routine::Handle a_handle) const
@@ -211,8 +212,8 @@ bool RoutineScheduler::Due(const RoutineRecord& a_record) const
     switch (wait.Kind)
     {
     case RoutineWait::NextFrame: return laterFrame;
-    case RoutineWait::Seconds: return laterFrame && m_clock.Time() >= wait.Deadline;
-    case RoutineWait::RealSeconds: return laterFrame && m_clock.UnscaledTime() >= wait.Deadline;
+    case RoutineWait::Seconds: return laterFrame && TimeReached(m_clock.GameTime(), wait.Deadline);
+    case RoutineWait::RealSeconds: return laterFrame && TimeReached(m_clock.UnscaledTime(), wait.Deadline);
     case RoutineWait::Condition: return laterFrame && wait.Poll(wait.PollContext);
     case RoutineWait::Routine: return laterFrame && !IsRunning(wait.Awaited);
     case RoutineWait::EndOfFrame: return a_record.WaitStamp < m_endOfFramePass;

@@ -11,7 +11,7 @@
 
 namespace Engine
 {
-class FrameClock;
+class Clock;
 
 struct RoutineRecord
 {
@@ -31,7 +31,7 @@ struct RoutineRecord
 class RoutineScheduler
 {
 public:
-    explicit RoutineScheduler(const FrameClock& a_clock) : m_clock(a_clock) {}
+    explicit RoutineScheduler(const Clock& a_clock) : m_clock(a_clock) {}
     ~RoutineScheduler() { StopEverything(); }
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -51,7 +51,7 @@ public:
     void ResumeEndOfFrameWaits();
     void ResumePhysicsStepWaits();
 
-    const FrameClock& Clock() const { return m_clock; }
+    const Clock& GetClock() const { return m_clock; }
     std::int64_t EndOfFramePass() const { return m_endOfFramePass; }
     std::int64_t PhysicsStepPass() const { return m_physicsStepPass; }
 
@@ -64,7 +64,7 @@ private:
     void Compact();
     RoutineRecord* FindRecord(std::uint64_t a_id) const;
 
-    const FrameClock& m_clock;
+    const Clock& m_clock;
     std::vector<std::unique_ptr<RoutineRecord>> m_records;
     std::uint64_t m_nextId = 1;
     std::int64_t m_endOfFramePass = 0;

@@ -1,4 +1,5 @@
 #include "engine/scene/world.h"
+#include "engine/scene/time_margin.h"
 
 #include "engine/core/log.h"
 
@@ -108,6 +109,10 @@ void World::Refresh(Component& a_component)
 {
     const bool enabled = a_component.m_awake && a_component.m_enabled && !a_component.m_destroyed &&
                          a_component.m_object->ActiveInHierarchy();
+    // Routines run only while their component is enabled, even one started in Awake by a component
+    // that then disables itself.
+    if (!enabled)
+        m_routines.StopAll(a_component);
     if (enabled == a_component.m_notifiedEnabled)
         return;
     a_component.m_notifiedEnabled = enabled;
@@ -116,7 +121,6 @@ void World::Refresh(Component& a_component)
         a_component.OnEnable();
         return;
     }
-    m_routines.StopAll(a_component);
     a_component.OnDisable();
 }
 
@@ -140,7 +144,7 @@ void World::Destroy(Object& a_object, float a_delay)
 {
     Doomed target{&a_object, {}};
     if (a_delay > 0.0f)
-        m_delayedDestruction.push_back({m_clock.Time() + static_cast<double>(a_delay), target});
+        m_delayedDestruction.push_back({m_clock.GameTime() + static_cast<double>(a_delay), target});
     else
         Request(target);
 }
@@ -149,7 +153,7 @@ void World::Destroy(Component& a_component, float a_delay)
 {
     Doomed target{{}, &a_component};
     if (a_delay > 0.0f)
-        m_delayedDestruction.push_back({m_clock.Time() + static_cast<double>(a_delay), target});
+        m_delayedDestruction.push_back({m_clock.GameTime() + static_cast<double>(a_delay), target});
     else
         Request(target);
 }
@@ -172,12 +176,12 @@ void World::KeepAcrossLoads(Object& a_object) { a_object.GetTransform().Root().G
 
 void World::ApplyEndOfFrame()
 {
-    const double now = m_clock.Time();
+    const double now = m_clock.GameTime();
     std::vector<DelayedDestruction> due;
     for (auto it = m_delayedDestruction.begin(); it != m_delayedDestruction.end();)
     {
         const bool gone = !it->Target.ObjectTarget && !it->Target.ComponentTarget;
-        if (gone || it->Due <= now)
+        if (gone || TimeReached(now, it->Due))
         {
             if (!gone)
                 due.push_back(*it);

@@ -23,7 +23,7 @@ public:
     explicit Panel(Lines& a_log, std::string a_label = "panel") : m_log(a_log), m_label(std::move(a_label))
     {
         RegisterMethod("Close", [this] { Note("Close"); });
-        RegisterMethod("Tick", [this] { Note(fmt::format("Tick {:.2f}", GetWorld().Time().Time())); });
+        RegisterMethod("Tick", [this] { Note(fmt::format("Tick {:.2f}", GetWorld().Time().GameTime())); });
         RegisterMethod<float>("Fade", [this](float a_seconds) { Note(fmt::format("Fade {}", a_seconds)); });
         RegisterMethod<std::string>("Say", [this](const std::string& a_text) { Note("Say " + a_text); });
     }

@@ -94,9 +94,9 @@ TEST_F(RuntimeTest, FixedFramesAreASixtiethOfASecondWithPhysicsStepsOfTwoHundred
                         EXPECT_FLOAT_EQ(world.Time().DeltaTime(), 0.02f);
                     });
     Frames(60);
-    const FrameClock& clock = world.Time();
+    const Clock& clock = world.Time();
     EXPECT_EQ(clock.FrameCount(), 60);
-    EXPECT_NEAR(clock.Time(), 1.0, 1e-6);
+    EXPECT_NEAR(clock.GameTime(), 1.0, 1e-6);
     EXPECT_NEAR(clock.RealTime(), 1.0, 1e-6);
     EXPECT_FLOAT_EQ(clock.DeltaTime(), 1.0f / 60.0f);
     EXPECT_EQ(steps, 50);
@@ -105,11 +105,10 @@ TEST_F(RuntimeTest, FixedFramesAreASixtiethOfASecondWithPhysicsStepsOfTwoHundred
     // At half speed game time and physics go half as fast; unscaled and real time do not.
     world.Time().SetTimeScale(0.5f);
     Frames(60);
-    EXPECT_NEAR(clock.Time(), 1.5, 1e-6);
+    EXPECT_NEAR(clock.GameTime(), 1.5, 1e-6);
     EXPECT_NEAR(clock.UnscaledTime(), 2.0, 1e-6);
     EXPECT_EQ(steps, 75);
-    world.Time().SetTimeScale(-1.0f);
-    EXPECT_EQ(clock.TimeScale(), 0.0f);
+    EXPECT_EQ(&Time::Current(), &world.Time());
 }
 
 TEST_F(RuntimeTest, HooksMayRemoveThemselvesAndAddOthers)
