@@ -4,6 +4,7 @@
 #include "app/host.h"
 #include "app/script.h"
 #include "content/scenes.h"
+#include "engine/core/clock.h"
 #include "engine/core/jobs.h"
 #include "engine/core/random.h"
 #include "engine/scene/runtime.h"
@@ -88,9 +89,9 @@ int RunChecked(const Options& a_asked)
         if (player)
             player->Play(frame);
         runtime.RunFrame();
-        const Engine::FrameClock& clock = world.Time();
+        const Engine::Clock& clock = world.Time();
         if (trace)
-            trace->Write({clock.FrameCount(), clock.Time(), clock.TimeScale(), world.ActiveScene().Name});
+            trace->Write({clock.FrameCount(), clock.GameTime(), clock.TimeScale(), world.ActiveScene().Name});
         if (runtime.QuitRequested())
             break;
     }
