@@ -169,3 +169,12 @@ TEST(RuntimeThreaded, WorkPostedFromOtherThreadsRunsOnTheMainThreadInOrderOfPost
         EXPECT_TRUE(std::is_sorted(posts.begin(), posts.end()));
     }
 }
+
+TEST(RuntimeRealFrames, TheFirstFrameIsASixtiethWhateverLoadingTook)
+{
+    Runtime runtime;
+    runtime.RunFrame();
+    EXPECT_FLOAT_EQ(runtime.GetWorld().Time().UnscaledDeltaTime(), 1.0f / 60.0f);
+    runtime.RunFrame();
+    EXPECT_GE(runtime.GetWorld().Time().RealTime(), 1.0 / 60.0);
+}
