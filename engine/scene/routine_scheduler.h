@@ -36,8 +36,6 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    // Runs the first step at once; the handle is none when the routine ended in that step.
-    RoutineHandle Start(const Component& a_owner, Routine a_routine);
     // Only routines of a_owner are stopped; a routine that stops itself ends at its next wait.
     void Stop(RoutineHandle a_handle, const Component& a_owner);
     void StopAll(const Component& a_owner);
@@ -56,6 +54,9 @@ public:
     std::int64_t PhysicsStepPass() const { return m_physicsStepPass; }
 
 private:
+    friend class Component; // starts routines through Component::StartRoutine, which checks the owner
+    // Runs the first step at once.
+    RoutineHandle Start(const Component& a_owner, Routine a_routine);
     void Resume(RoutineRecord& a_record);
     // Resumes the waits of one kind that began before this pass.
     void ResumePass(RoutineWait a_kind, std::int64_t& a_pass);

@@ -84,7 +84,8 @@ double Runtime::MeasureFrame()
     const auto now = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(now - m_lastFrame).count();
     m_lastFrame = now;
-    return seconds;
+    // The time before the first frame went to loading, not to play.
+    return m_world.Time().FrameCount() == 0 ? k_fixedFrameSeconds : seconds;
 }
 
 void Runtime::RunFrame()

@@ -6,8 +6,8 @@
 //
 //     world.Tweens().Scale(money, Vec3{1.5f}, 0.5f).SetEase(Ease::OutFlash).OnComplete([this] { Pay(); });
 //
-// A tween first moves in the frame after the one that created it, and reads its start value then
-// (after its delay).
+// A tween made during a frame first moves in the next one; it reads its start value when it first
+// moves after its delay.
 
 #include "engine/core/lifetime.h"
 #include "engine/core/math.h"

@@ -127,9 +127,11 @@ TEST_F(CallsTest, MessagesReachEveryComponentThatHasTheMethod)
     object.SendMessage("Fade", 0.25f);
     object.SendMessage("Fade", 2); // numbers convert
     object.SendMessage("Say", std::string{"hi"});
+    object.SendMessage("Say", "there");
     object.SendMessage("Nobody");
-    EXPECT_THAT(Take(), ElementsAre("first.Close", "second.Close", "first.Fade 0.25", "second.Fade 0.25",
-                                    "first.Fade 2", "second.Fade 2", "first.Say hi", "second.Say hi"));
+    EXPECT_THAT(Take(),
+                ElementsAre("first.Close", "second.Close", "first.Fade 0.25", "second.Fade 0.25", "first.Fade 2",
+                            "second.Fade 2", "first.Say hi", "second.Say hi", "first.Say there", "second.Say there"));
     EXPECT_EQ(capture.Count(LogLevel::Error), 0);
 
     object.SendMessage("Nobody", SendMessageOptions::RequireReceiver);

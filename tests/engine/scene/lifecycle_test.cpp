@@ -432,12 +432,14 @@ TEST_F(LifecycleTest, ListenersBoundToAComponentGoWithIt)
     Listeners<int> scored;
     Recorder& a = MakeRecorder("a");
     Recorder& b = MakeRecorder("b");
+    const Ref<Recorder> bRef = &b;
     int heardByB = 0;
     scored.Add(a.Watch(),
                [&](int)
                {
                    // A listener may destroy a listener's owner and bind a new one while the list is raised.
-                   world.Destroy(b);
+                   if (Recorder* alive = bRef.Get())
+                       world.Destroy(*alive);
                    scored.Add(a.Watch(), [&](int) { log.push_back("late listener"); });
                });
     scored.Add(b.Watch(), [&](int) { ++heardByB; });
