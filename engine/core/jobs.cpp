@@ -78,7 +78,7 @@ struct alignas(Jobs::k_maxJobAlignment) Job
     int pendingDependencies = 0;
     SuccessorLink firstSuccessor;
     SuccessorLink nextSuccessor[2]; // the list links of this job as a successor, one per dependency slot
-    Job* previous = nullptr;        // ready queue, or the finishing stack
+    Job* previous = nullptr;        // ready queue
     Job* next = nullptr;            // ready queue, finishing stack or free list
 
     // Main thread only.
@@ -115,7 +115,7 @@ void Lock(std::unique_lock<std::mutex>& a_lock)
         }
         CpuRelax();
     }
-    Lock(a_lock);
+    a_lock.lock();
 }
 
 struct Chunk
