@@ -78,7 +78,7 @@ struct alignas(Jobs::k_maxJobAlignment) Job
     int pendingDependencies = 0;
     SuccessorLink firstSuccessor;
     SuccessorLink nextSuccessor[2]; // the list links of this job as a successor, one per dependency slot
-    Job* previous = nullptr;        // ready queue, or the finishing stack
+    Job* previous = nullptr;        // ready queue
     Job* next = nullptr;            // ready queue, finishing stack or free list
 
     // Main thread only.
@@ -115,7 +115,7 @@ void Lock(std::unique_lock<std::mutex>& a_lock)
         }
         CpuRelax();
     }
-    Lock(a_lock);
+    a_lock.lock();
 }
 
 struct Chunk
@@ -123,16 +123,19 @@ struct Chunk
     Job jobs[k_chunkSize];
 };
 
+// Changed under the scheduler's lock; its size may be read without it.
 class ReadyQueue
 {
 public:
     Job* Front() const { return m_head; }
+    int Size() const { return m_size.load(std::memory_order_relaxed); }
     void PushBack(Job* a_job)
     {
         a_job->previous = m_tail;
         a_job->next = nullptr;
         (m_tail != nullptr ? m_tail->next : m_head) = a_job;
         m_tail = a_job;
+        m_size.store(Size() + 1, std::memory_order_relaxed);
     }
     void Remove(Job* a_job)
     {
@@ -140,11 +143,13 @@ public:
         (a_job->next != nullptr ? a_job->next->previous : m_tail) = a_job->previous;
         a_job->previous = nullptr;
         a_job->next = nullptr;
+        m_size.store(Size() - 1, std::memory_order_relaxed);
     }
 
 private:
     Job* m_head = nullptr;
     Job* m_tail = nullptr;
+    std::atomic<int> m_size{0};
 };
 
 class Scheduler
@@ -183,6 +188,7 @@ private:
     void MakeReady(Job* a_job);
     void Finish(Job* a_job);
     void Retire(Job* a_job);
+    bool TryPin(Job* a_job);
     Job* Pick(ReadyQueue& a_queue);
     Job* PickForMainThread(Job* a_target);
     // Whether to wake one more worker: while there is work, each worker that finds some wakes the next, so
@@ -199,9 +205,13 @@ private:
     // Unpins a job after Work, finishing it when this thread ran its last run.
     void Leave(std::unique_lock<std::mutex>& a_lock, Job* a_job, bool a_finishedLast);
     void Signal(const Wakeups& a_wakeups);
-    // Spins until a job is made ready or finishes, the time is up or a stop is requested.
-    void SpinWhile(std::uint32_t a_progress, std::chrono::steady_clock::time_point a_giveUp,
-                   const std::stop_token& a_stop) const;
+    // Without the lock: spins until a job is made ready or finishes, or the time is up.
+    void SpinWhile(std::uint32_t a_progress, std::chrono::steady_clock::time_point a_giveUp) const;
+    // Without the lock: spins until there is work and the lock is free (true: the lock is then held), or the
+    // time is up or a stop is requested. A spinning worker never blocks on the lock, so that the thread
+    // holding it releases it without having to wake anyone.
+    bool SpinForWork(std::unique_lock<std::mutex>& a_lock, std::chrono::steady_clock::time_point a_giveUp,
+                     const std::stop_token& a_stop);
     void WorkerLoop(std::stop_token a_stop);
 
     std::mutex m_mutex;
@@ -474,17 +484,32 @@ void Scheduler::Retire(Job* a_job)
     a_job->state = JobState::Running;
 }
 
-// The first job of the queue with batches left to claim, pinned; jobs whose batches are all claimed leave it.
+// Pins a_job when it has batches left to claim. A job leaves the queue once all its batches are claimed, or
+// already when the one left goes to this thread, so that nobody else comes for it.
+bool Scheduler::TryPin(Job* a_job)
+{
+    const int left = a_job->batchCount - a_job->nextBatch.load(std::memory_order_relaxed);
+    if (left <= 1)
+    {
+        Retire(a_job);
+    }
+    if (left <= 0)
+    {
+        return false;
+    }
+    a_job->pins.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+// The first job of the queue with batches left to claim, pinned.
 Job* Scheduler::Pick(ReadyQueue& a_queue)
 {
     while (Job* job = a_queue.Front())
     {
-        if (job->nextBatch.load(std::memory_order_relaxed) < job->batchCount)
+        if (TryPin(job))
         {
-            job->pins.fetch_add(1, std::memory_order_relaxed);
             return job;
         }
-        Retire(job);
     }
     return nullptr;
 }
@@ -493,14 +518,9 @@ Job* Scheduler::Pick(ReadyQueue& a_queue)
 // waits for has been released, so taking any ready work always brings it closer.
 Job* Scheduler::PickForMainThread(Job* a_target)
 {
-    if (a_target != nullptr && a_target->state == JobState::Ready)
+    if (a_target != nullptr && a_target->state == JobState::Ready && TryPin(a_target))
     {
-        if (a_target->nextBatch.load(std::memory_order_relaxed) < a_target->batchCount)
-        {
-            a_target->pins.fetch_add(1, std::memory_order_relaxed);
-            return a_target;
-        }
-        Retire(a_target);
+        return a_target;
     }
     Job* job = Pick(m_mainReady);
     return job != nullptr ? job : Pick(m_ready);
@@ -540,15 +560,31 @@ void Scheduler::Signal(const Wakeups& a_wakeups)
     }
 }
 
-void Scheduler::SpinWhile(std::uint32_t a_progress, std::chrono::steady_clock::time_point a_giveUp,
-                          const std::stop_token& a_stop) const
+void Scheduler::SpinWhile(std::uint32_t a_progress, std::chrono::steady_clock::time_point a_giveUp) const
 {
-    while (m_progress.load(std::memory_order_relaxed) == a_progress && !a_stop.stop_requested() &&
-           std::chrono::steady_clock::now() < a_giveUp)
+    for (int i = 1; m_progress.load(std::memory_order_relaxed) == a_progress; ++i)
     {
-        for (int i = 0; i < 64; ++i)
+        CpuRelax();
+        if (i % 64 == 0 && std::chrono::steady_clock::now() >= a_giveUp)
         {
-            CpuRelax();
+            return;
+        }
+    }
+}
+
+bool Scheduler::SpinForWork(std::unique_lock<std::mutex>& a_lock, std::chrono::steady_clock::time_point a_giveUp,
+                            const std::stop_token& a_stop)
+{
+    for (int i = 1;; ++i)
+    {
+        if (m_ready.Size() > 0 && a_lock.try_lock())
+        {
+            return true;
+        }
+        CpuRelax();
+        if (i % 64 == 0 && (a_stop.stop_requested() || std::chrono::steady_clock::now() >= a_giveUp))
+        {
+            return false;
         }
     }
 }
@@ -635,7 +671,7 @@ void Scheduler::WorkOrWait(std::unique_lock<std::mutex>& a_lock, Job* a_work)
         // thread is woken.
         const std::uint32_t seen = m_progress.load(std::memory_order_relaxed);
         a_lock.unlock();
-        SpinWhile(seen, std::chrono::steady_clock::now() + k_spinTime, {});
+        SpinWhile(seen, std::chrono::steady_clock::now() + k_spinTime);
         Lock(a_lock);
         if (m_progress.load(std::memory_order_relaxed) == seen)
         {
@@ -717,10 +753,11 @@ void Scheduler::WorkerLoop(std::stop_token a_stop)
             }
             if (now < sleepAt)
             {
-                const std::uint32_t seen = m_progress.load(std::memory_order_relaxed);
                 lock.unlock();
-                SpinWhile(seen, sleepAt, a_stop);
-                Lock(lock);
+                if (!SpinForWork(lock, sleepAt, a_stop))
+                {
+                    Lock(lock);
+                }
                 continue;
             }
             idle = false;
