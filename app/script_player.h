@@ -43,15 +43,24 @@ struct AlternativeIndex<T, std::variant<Ts...>>
 class ScriptCommands
 {
 public:
-    // Replaces any handler the command had. The handler runs on the main thread, at the start of the
-    // frame the command is due, before that frame's input is read.
+    // Replaces any handler the command had. The handler runs on the main thread, just before the
+    // frame the command is due, and returns a CommandFailure, or nothing when it cannot fail.
     template <typename Command, typename Handler>
-    requires std::is_invocable_r_v<CommandFailure, Handler&, const Command&>
+    requires std::is_invocable_r_v<CommandFailure, Handler&, const Command&> ||
+        std::is_void_v<std::invoke_result_t<Handler&, const Command&>>
     void Register(Handler a_handler)
     {
         m_handlers[Detail::AlternativeIndex<Command, ScriptArguments>::value] =
             [handler = std::move(a_handler)](const ScriptArguments& a_arguments) mutable -> CommandFailure
-        { return handler(std::get<Command>(a_arguments)); };
+        {
+            if constexpr (std::is_void_v<std::invoke_result_t<Handler&, const Command&>>)
+            {
+                handler(std::get<Command>(a_arguments));
+                return {};
+            }
+            else
+                return handler(std::get<Command>(a_arguments));
+        };
     }
 
     bool Has(const ScriptArguments& a_arguments) const { return bool(m_handlers[a_arguments.index()]); }

@@ -34,12 +34,8 @@ TEST(ScriptPlayer, RunsEachCommandOnceAtItsFrameInFileOrder)
             seen.push_back(a_key.Key + (a_key.Down ? " down" : " up"));
             return {};
         });
-    commands.Register<StickCommand>(
-        [&](const StickCommand& a_stick) -> CommandFailure
-        {
-            seen.push_back("stick " + std::to_string(a_stick.Value.y));
-            return {};
-        });
+    commands.Register<StickCommand>([&](const StickCommand& a_stick)
+                                    { seen.push_back("stick " + std::to_string(a_stick.Value.y)); });
 
     ScriptPlayer player(ParseScript("2 key a down\n2 stick 0 1\n2 key a up\n5 key b down\n", "run.txt"), commands);
     const std::vector<std::vector<std::string>> expected = {
