@@ -136,6 +136,7 @@ void Renderer::State::DrawSky(const Mat4& a_viewProjection, const CameraView&)
     SetEnvironmentUniforms(Sky);
     SetMat4(Sky.Uniform("u_inverseViewProjection"), glm::inverse(a_viewProjection));
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(SkyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
