@@ -9,7 +9,7 @@ namespace Engine
 struct Environment
 {
     Vec4 SkyZenith{0.38f, 0.62f, 0.90f, 1.0f};
-    Vec4 SkyHorizon{0.80f, 0.89f, 0.96f, 1.0f};
+    Vec4 SkyHorizon{0.76f, 0.86f, 0.95f, 1.0f};
     Vec4 SkyGround{0.62f, 0.66f, 0.70f, 1.0f}; // below the horizon
 
     // The direction the sunlight travels, pointing down into the scene.
@@ -23,8 +23,8 @@ struct Environment
     float ShadowStrength = 0.8f;
 
     // Fog takes on the sky's colour behind a surface, so that far things melt into the sky.
-    float FogStart = 30.0f; // metres, no fog nearer
-    float FogEnd = 160.0f;  // metres, nothing but sky from here
+    float FogStart = 35.0f; // metres, no fog nearer
+    float FogEnd = 200.0f;  // metres, nothing but sky from here
     bool Fog = true;
 };
 } // namespace Engine
