@@ -19,6 +19,14 @@ Mat4 CameraView::Projection(float a_aspect) const
     return glm::perspectiveLH_NO(Clamp(FieldOfView, 1.0f, 179.0f) * k_degToRad, aspect, near, far);
 }
 
+Vec3 CameraView::WorldToViewport(const Vec3& a_point, float a_aspect) const
+{
+    const Vec4 clip = Projection(a_aspect) * View() * Vec4(a_point, 1.0f);
+    const float w = std::abs(clip.w) > 1e-6f ? clip.w : 1e-6f;
+    const Vec2 ndc = Vec2(clip) / w;
+    return {ndc.x * 0.5f + 0.5f, 0.5f - ndc.y * 0.5f, glm::dot(a_point - Position, Forward())};
+}
+
 Frustum Frustum::FromMatrix(const Mat4& a_m)
 {
     const Mat4 t = glm::transpose(a_m);

@@ -34,6 +34,9 @@ struct CameraView
     Vec3 Forward() const { return Rotation * k_forward; }
     Mat4 View() const;
     Mat4 Projection(float a_aspect) const;
+    // Where a world point shows in the camera's viewport: x and y 0..1 from its top left, z the
+    // distance in metres along the camera's forward (negative behind it).
+    Vec3 WorldToViewport(const Vec3& a_point, float a_aspect) const;
 };
 
 // The six planes of a view volume, normals pointing inwards.

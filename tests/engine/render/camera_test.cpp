@@ -54,6 +54,27 @@ TEST(CameraCulling, ATurnedCameraSeesWhatLiesAlongItsForward)
     EXPECT_FALSE(Visible(camera, frustum, Cube({5.0f, 1.0f, 20.0f}), 0));
 }
 
+TEST(CameraCulling, WorldPointsMapToTheViewportFromItsTopLeft)
+{
+    CameraView camera;
+    camera.FieldOfView = 90.0f;
+    struct Case
+    {
+        Vec3 Point;
+        Vec3 Expected;
+    };
+    // With a 90 degree lens and a square view, a point as far up as ahead lies on the top edge.
+    const Case cases[] = {
+        {{0, 0, 10}, {0.5f, 0.5f, 10}},
+        {{0, 10, 10}, {0.5f, 0.0f, 10}},
+        {{-5, -5, 5}, {0.0f, 1.0f, 5}},
+        {{2, 0, 4}, {0.75f, 0.5f, 4}},
+    };
+    for (const Case& c : cases)
+        EXPECT_LT(glm::distance(camera.WorldToViewport(c.Point, 1.0f), c.Expected), 1e-4f);
+    EXPECT_LT(camera.WorldToViewport({0, 0, -3}, 1.0f).z, 0.0f) << "behind";
+}
+
 TEST(OrbitCamera, TheHorizontalValueInTurnsPutsTheCameraBehindTheMatchingHeading)
 {
     struct Case

@@ -140,7 +140,15 @@ TEST(Window, WithoutADisplayAnOnScreenWindowIsRefusedInOneLine)
     EXPECT_NE(error.find("--headless"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
 
+    // Headless needs no display, and its frames still reach a screenshot.
     auto headless = Window::Open(Settings(true), error);
-    EXPECT_TRUE(headless) << "headless needs no display: " << error;
+    ASSERT_TRUE(headless) << error;
+    Renderer renderer{*headless};
+    renderer.BeginFrame(0.0f);
+    renderer.Screen2D().FillRect({0, 0, 320, 200}, Vec4{0.0f, 0.0f, 1.0f, 1.0f});
+    renderer.EndFrame();
+    const std::string path = ::testing::TempDir() + "render_no_display.png";
+    ASSERT_EQ(renderer.SaveScreenshot(path), "");
+    EXPECT_EQ(LoadPng(path).Picture.At(160, 100), 0x0000ffffu);
 }
 } // namespace Engine
