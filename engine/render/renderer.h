@@ -82,7 +82,8 @@ struct RenderStats
 class Renderer
 {
 public:
-    // Needs the window's drawing context current on this thread (as Window::Open leaves it).
+    // Needs the window's drawing context current on this thread (as Window::Open leaves it);
+    // destroy the renderer before the window.
     explicit Renderer(Window& a_window);
     ~Renderer();
     Renderer(const Renderer&) = delete;

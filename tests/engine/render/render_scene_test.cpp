@@ -76,6 +76,8 @@ protected:
 
 TEST_F(RenderSceneTest, SkyShadowLightAndFogLandWhereTheyShould)
 {
+    // A shadow that keeps all the sun away, so that the ground in it has only the ambient light.
+    renderer->Env().ShadowStrength = 1.0f;
     const Environment& environment = renderer->Env();
     const Image image = RenderOnce(*renderer, scene);
     ASSERT_EQ(image.Width, k_width);
