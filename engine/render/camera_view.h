@@ -12,6 +12,13 @@ namespace Engine
 {
 inline constexpr int k_layerCount = 32;
 
+enum class CameraClear
+{
+    Sky,
+    Color,
+    DepthOnly,
+};
+
 struct CameraView
 {
     Vec3 Position{0.0f};
@@ -28,8 +35,10 @@ struct CameraView
     std::array<float, k_layerCount> LayerCullDistances{};
     // The part of the window drawn into, 0..1 from the bottom left: x, y, width, height.
     Vec4 Viewport{0.0f, 0.0f, 1.0f, 1.0f};
-    // A camera drawn after another over the same pixels keeps their colour and clears only depth.
-    bool ClearColor = true;
+    // What the camera draws first: the sky, a plain colour (menus, 2D scenes), or nothing, so that
+    // a camera drawn after another over the same pixels keeps their colour and clears only depth.
+    CameraClear Clear = CameraClear::Sky;
+    Vec4 Background{0.0f, 0.0f, 0.0f, 1.0f}; // sRGB, for CameraClear::Color
 
     Vec3 Forward() const { return Rotation * k_forward; }
     Mat4 View() const;

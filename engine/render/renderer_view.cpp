@@ -371,8 +371,14 @@ void Renderer::RenderView(const CameraView& a_camera)
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    if (a_camera.ClearColor)
+    if (a_camera.Clear == CameraClear::Sky)
         s.DrawSky(viewProjection, a_camera);
+    else if (a_camera.Clear == CameraClear::Color)
+    {
+        // The frame buffer holds sRGB values: the colour goes in as given.
+        glClearColor(a_camera.Background.r, a_camera.Background.g, a_camera.Background.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -124,7 +124,7 @@ TEST_F(RenderComponentsTest, CamerasDrawInDepthOrderAndTheMainOneIsTagged)
     overlay.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
     Camera& top = overlay.AddComponent<Camera>();
     top.Depth = 1;
-    top.Settings.ClearColor = false;
+    top.Settings.Clear = CameraClear::DepthOnly;
     top.Settings.CullingMask = 1u << 5;
     camera->Settings.CullingMask = ~(1u << 5);
     AddBox("Behind", {0.0f, 0.0f, 5.0f}, red);

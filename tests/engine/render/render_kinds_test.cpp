@@ -218,6 +218,18 @@ TEST_F(RenderKindsTest, CamerasShowOnlyTheirLayersWithinTheirDistances)
     EXPECT_EQ(renderer->Stats().Culled, 2);
 }
 
+TEST_F(RenderKindsTest, ACameraMayClearToAPlainColour)
+{
+    CameraView camera = FrontCamera();
+    camera.Orthographic = true;
+    camera.Clear = CameraClear::Color;
+    camera.Background = Rgb(0x22304a);
+    camera.Viewport = {0.5f, 0.0f, 0.5f, 1.0f}; // the right half only
+    const Image image = Frame(camera, [] {});
+    EXPECT_EQ(image.At(k_width * 3 / 4, k_height / 2), 0x22304affu);
+    EXPECT_EQ(image.At(k_width / 4, k_height / 2), 0x000000ffu) << "outside its viewport";
+}
+
 TEST_F(RenderKindsTest, AScreenshotIsAPngOfTheLastFrame)
 {
     const CameraView camera = FrontCamera();
