@@ -73,6 +73,13 @@ int ClampSize(float a_pixelSize)
     return std::isfinite(a_pixelSize) ? std::clamp(int(std::lround(a_pixelSize)), 4, 256) : 16;
 }
 
+int WrapAlign(TextAlign a_align)
+{
+    return a_align == TextAlign::Start    ? TTF_WRAPPED_ALIGN_LEFT
+           : a_align == TextAlign::Centre ? TTF_WRAPPED_ALIGN_CENTER
+                                          : TTF_WRAPPED_ALIGN_RIGHT;
+}
+
 _TTF_Font* Get(int a_pixelSize, bool a_bold)
 {
     Library& library = Shared();
@@ -80,18 +87,34 @@ _TTF_Font* Get(int a_pixelSize, bool a_bold)
     return GetLocked(library, std::clamp(a_pixelSize, 4, 256), a_bold);
 }
 
-Coverage Render(std::string_view a_text, int a_pixelSize, bool a_bold)
+namespace
+{
+bool Multiline(const TextRequest& a_request)
+{
+    return a_request.Wrap > 0 || a_request.Text.find('\n') != std::string::npos;
+}
+
+SDL_Surface* RenderLocked(TTF_Font* a_font, const TextRequest& a_request)
+{
+    if (!Multiline(a_request))
+        return TTF_RenderUTF8_Blended(a_font, a_request.Text.c_str(), SDL_Color{255, 255, 255, 255});
+    TTF_SetFontWrappedAlign(a_font, std::clamp(a_request.Align, 0, 2));
+    return TTF_RenderUTF8_Blended_Wrapped(a_font, a_request.Text.c_str(), SDL_Color{255, 255, 255, 255},
+                                          Uint32(std::max(a_request.Wrap, 0)));
+}
+} // namespace
+
+Coverage Render(const TextRequest& a_request)
 {
     Coverage coverage;
-    if (a_text.empty())
+    if (a_request.Text.empty())
         return coverage;
     Library& library = Shared();
     const std::lock_guard lock{library.Mutex};
-    TTF_Font* font = GetLocked(library, std::clamp(a_pixelSize, 4, 256), a_bold);
+    TTF_Font* font = GetLocked(library, std::clamp(a_request.Size, 4, 256), a_request.Bold);
     if (!font)
         return coverage;
-    const std::string text{a_text};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rendered = RenderLocked(font, a_request);
     if (!rendered)
         return coverage;
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
@@ -114,18 +137,29 @@ Coverage Render(std::string_view a_text, int a_pixelSize, bool a_bold)
     SDL_FreeSurface(surface);
     return coverage;
 }
+
+Vec2 Measure(const TextRequest& a_request)
+{
+    if (a_request.Text.empty())
+        return Vec2{0.0f};
+    if (Multiline(a_request))
+    {
+        const Coverage coverage = Render(a_request);
+        return {float(coverage.Width), float(coverage.Height)};
+    }
+    Library& library = Shared();
+    const std::lock_guard lock{library.Mutex};
+    TTF_Font* font = GetLocked(library, std::clamp(a_request.Size, 4, 256), a_request.Bold);
+    int width = 0, height = 0;
+    if (!font || TTF_SizeUTF8(font, a_request.Text.c_str(), &width, &height) != 0)
+        return Vec2{0.0f};
+    return {float(width), float(height)};
+}
 } // namespace Fonts
 
-Vec2 MeasureText(std::string_view a_text, float a_pixelSize, bool a_bold)
+Vec2 MeasureText(std::string_view a_text, float a_pixelSize, bool a_bold, float a_wrapWidth)
 {
-    if (a_text.empty())
-        return Vec2{0.0f};
-    TTF_Font* font = Fonts::Get(Fonts::ClampSize(a_pixelSize), a_bold);
-    if (!font)
-        return Vec2{0.0f};
-    int width = 0, height = 0;
-    const std::string text{a_text};
-    TTF_SizeUTF8(font, text.c_str(), &width, &height);
-    return {float(width), float(height)};
+    return Fonts::Measure(
+        {std::string(a_text), Fonts::ClampSize(a_pixelSize), a_bold, int(std::lround(std::max(a_wrapWidth, 0.0f))), 0});
 }
 } // namespace Engine

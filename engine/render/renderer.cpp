@@ -313,14 +313,15 @@ GLuint Renderer::State::TextureFor(const TexturePtr& a_texture)
     return gpu.Id;
 }
 
-const TextTexture* Renderer::State::TextFor(const std::string& a_text, int a_pixelSize, bool a_bold)
+const TextTexture* Renderer::State::TextFor(const Fonts::TextRequest& a_request)
 {
-    const std::string key = fmt::format("{}:{}:{}", a_pixelSize, a_bold ? 'b' : 'r', a_text);
+    const std::string key = fmt::format("{}:{}:{}:{}:{}", a_request.Size, a_request.Bold ? 'b' : 'r', a_request.Wrap,
+                                        a_request.Align, a_request.Text);
     TextTexture& entry = TextTextures[key];
     entry.LastFrame = Frame;
     if (entry.Id)
         return &entry;
-    const Fonts::Coverage coverage = Fonts::Render(a_text, a_pixelSize, a_bold);
+    const Fonts::Coverage coverage = Fonts::Render(a_request);
     if (coverage.Width <= 0 || coverage.Height <= 0)
     {
         TextTextures.erase(key);

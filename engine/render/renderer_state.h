@@ -2,11 +2,13 @@
 
 // What the renderer keeps between calls. Private to the render library.
 
+#include "engine/render/fonts.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/quality.h"
 #include "engine/render/renderer.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,9 +134,7 @@ public:
     struct Batch
     {
         TexturePtr Picture;
-        std::string TextKey;
-        int TextSize = 0;
-        bool Bold = false;
+        std::optional<Fonts::TextRequest> Text;
         std::size_t First = 0;
         std::size_t Count = 0;
     };
@@ -144,8 +144,7 @@ public:
     void Clear();
 
 private:
-    Batch& BatchFor(const TexturePtr& a_picture, const std::string* a_text = nullptr, int a_size = 0,
-                    bool a_bold = false);
+    Batch& BatchFor(const TexturePtr& a_picture, const Fonts::TextRequest* a_text = nullptr);
     // A quad whose corners are a_origin + a_axisX·s + a_axisY·t for s, t in 0..1.
     void AddQuad(const Vec2& a_origin, const Vec2& a_axisX, const Vec2& a_axisY, const ScreenVertex& a_base,
                  const Vec2& a_localHalf, const Vec4& a_uv);
@@ -194,7 +193,7 @@ struct Renderer::State
 
     const GpuMesh* Upload(const MeshPtr& a_mesh);
     GLuint TextureFor(const TexturePtr& a_texture);
-    const TextTexture* TextFor(const std::string& a_text, int a_pixelSize, bool a_bold);
+    const TextTexture* TextFor(const Fonts::TextRequest& a_request);
     void Purge();
 
     void RenderShadows(const CameraView& a_camera, float a_aspect, const QualitySettings& a_quality,

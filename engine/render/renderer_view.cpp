@@ -226,7 +226,10 @@ void Renderer::State::DrawQuads(const CameraView& a_camera, const Frustum& a_fru
         }
         else
         {
-            const TextTexture* text = TextFor(item.Text, k_worldTextPixels, item.Style.Bold);
+            const float pixelsPerMetre = float(k_worldTextPixels) / std::max(item.Style.Size, 1e-4f);
+            const TextTexture* text = TextFor({item.Text, k_worldTextPixels, item.Style.Bold,
+                                               int(std::lround(std::max(item.Style.WrapWidth, 0.0f) * pixelsPerMetre)),
+                                               Fonts::WrapAlign(item.Style.Horizontal)});
             if (!text)
                 continue;
             const float scale = item.Style.Size / float(k_worldTextPixels);

@@ -13,23 +13,16 @@ void ScreenLayer::Clear()
     Batches.clear();
 }
 
-ScreenLayer::Batch& ScreenLayer::BatchFor(const TexturePtr& a_picture, const std::string* a_text, int a_size,
-                                          bool a_bold)
+ScreenLayer::Batch& ScreenLayer::BatchFor(const TexturePtr& a_picture, const Fonts::TextRequest* a_text)
 {
     const bool sameAsLast = !Batches.empty() && Batches.back().Picture == a_picture &&
-                            (a_text ? Batches.back().TextKey == *a_text && Batches.back().TextSize == a_size &&
-                                          Batches.back().Bold == a_bold
-                                    : Batches.back().TextSize == 0);
+                            (a_text ? Batches.back().Text == *a_text : !Batches.back().Text);
     if (!sameAsLast)
     {
         Batch batch;
         batch.Picture = a_picture;
         if (a_text)
-        {
-            batch.TextKey = *a_text;
-            batch.TextSize = a_size;
-            batch.Bold = a_bold;
-        }
+            batch.Text = *a_text;
         batch.First = Vertices.size();
         Batches.push_back(std::move(batch));
     }
@@ -137,8 +130,10 @@ void ScreenLayer::Text(std::string_view a_text, const Vec2& a_position, const Te
 {
     if (a_text.empty())
         return;
-    const int size = Fonts::ClampSize(a_style.Size);
-    const Vec2 extent = MeasureText(a_text, float(size), a_style.Bold);
+    const Fonts::TextRequest request{std::string(a_text), Fonts::ClampSize(a_style.Size), a_style.Bold,
+                                     int(std::lround(std::max(a_style.WrapWidth, 0.0f))),
+                                     Fonts::WrapAlign(a_style.Horizontal)};
+    const Vec2 extent = Fonts::Measure(request);
     if (extent.x <= 0.0f)
         return;
     const auto offset = [](TextAlign a_align, float a_length) {
@@ -147,8 +142,7 @@ void ScreenLayer::Text(std::string_view a_text, const Vec2& a_position, const Te
     // Whole pixels keep the glyphs as sharp as they were set.
     const Vec2 origin{std::round(a_position.x + offset(a_style.Horizontal, extent.x)),
                       std::round(a_position.y + offset(a_style.Vertical, extent.y))};
-    const std::string text{a_text};
-    BatchFor(nullptr, &text, size, a_style.Bold);
+    BatchFor(nullptr, &request);
     ScreenVertex base{};
     base.Color = a_style.Color;
     base.Mode = float(ScreenMode::Coverage);
@@ -180,9 +174,9 @@ void Renderer::State::DrawScreen()
         if (batch.Count == 0)
             continue;
         GLuint texture = White;
-        if (batch.TextSize > 0)
+        if (batch.Text)
         {
-            const TextTexture* text = TextFor(batch.TextKey, batch.TextSize, batch.Bold);
+            const TextTexture* text = TextFor(*batch.Text);
             if (!text)
                 continue;
             texture = text->Id;

@@ -32,6 +32,18 @@ TEST(TextMeasure, GrowsWithTextAndSizeAndIsZeroForNothing)
     EXPECT_GT(MeasureText("Play", 24.0f, true).x, play.x);
 }
 
+TEST(TextMeasure, WrappedTextStaysWithinItsWidthAndStacksItsLines)
+{
+    const std::string sentence = "Reach the checkpoint before the time runs out";
+    const Vec2 line = MeasureText(sentence, 24.0f);
+    const Vec2 wrapped = MeasureText(sentence, 24.0f, false, 200.0f);
+    EXPECT_LE(wrapped.x, 200.0f);
+    EXPECT_GE(wrapped.y, line.y * 2.5f) << "at least three lines";
+    const Vec2 twoLines = MeasureText("Mission\ncomplete", 24.0f);
+    EXPECT_NEAR(twoLines.y, MeasureText("Mission", 24.0f).y * 2.0f, 4.0f);
+    EXPECT_LT(twoLines.x, MeasureText("Mission complete", 24.0f).x);
+}
+
 TEST_F(ScreenTest, TextIsDrawnInItsColourWithinItsMeasuredBox)
 {
     const Vec4 panel = Rgb(0x22304a);
