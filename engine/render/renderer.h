@@ -118,7 +118,7 @@ public:
     // Draws the 2D layer and shows the frame.
     void EndFrame();
 
-    // The last frame ended, as shown.
+    // The last frame ended, as shown; call it between EndFrame and the next BeginFrame.
     Image ReadPixels() const;
     // Writes the last frame ended as a PNG; returns an empty string, or one line naming the file
     // and the reason it failed.

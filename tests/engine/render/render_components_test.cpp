@@ -38,7 +38,9 @@ protected:
     // Runs one frame and returns the picture it drew.
     Image Shot()
     {
-        const std::string path = ::testing::TempDir() + "render_components.png";
+        // One file per test: the tests may run side by side.
+        const std::string path =
+            ::testing::TempDir() + "render_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
         std::string result = "not taken";
         system->RequestScreenshot(path, [&result](const std::string& a_error) { result = a_error; });
         runtime.RunFrame();
