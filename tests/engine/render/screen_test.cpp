@@ -106,4 +106,35 @@ TEST_F(ScreenTest, RoundedPanelsLeaveTheirCornersOpenAndOutlineTheirEdge)
     for (const Case& c : cases)
         EXPECT_LT(Difference(PixelAt(image, c.X, c.Y), c.Expected), 40) << c.What;
 }
+
+TEST_F(ScreenTest, ImagesShowTheirPictureTheRightWayUpAndTinted)
+{
+    // Two by two: red and green on the top row, blue and white below.
+    Image picture;
+    picture.Width = picture.Height = 2;
+    picture.Pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const TexturePtr texture = MakeTexture(picture, true);
+    renderer->BeginFrame(0.0f);
+    Screen& screen = renderer->Screen2D();
+    screen.FillRect({0, 0, float(k_width), float(k_height)}, Rgb(0x000000));
+    screen.DrawImage({100, 100, 200, 200}, texture);
+    // Only the white quarter, at half strength.
+    screen.DrawImage({400, 100, 100, 100}, texture, Vec4{1.0f, 1.0f, 1.0f, 0.5f}, Vec4{0.5f, 0.0f, 1.0f, 0.5f});
+    renderer->EndFrame();
+    const Image image = renderer->ReadPixels();
+
+    struct Case
+    {
+        const char* What;
+        int X, Y;
+        Rgb8 Expected;
+    };
+    const Case cases[] = {
+        {"top left", 120, 120, {255, 0, 0}},           {"top right", 280, 120, {0, 255, 0}},
+        {"bottom left", 120, 280, {0, 0, 255}},        {"bottom right", 280, 280, {255, 255, 255}},
+        {"a part, tinted", 450, 150, {128, 128, 128}},
+    };
+    for (const Case& c : cases)
+        EXPECT_LT(Difference(PixelAt(image, c.X, c.Y), c.Expected), 12) << c.What;
+}
 } // namespace Engine::Testing
