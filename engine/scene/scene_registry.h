@@ -36,6 +36,8 @@ public:
     const SceneInfo* Info(int a_buildIndex) const;
     // Scenes in the build order (indices 0 to n - 1 when none is missing).
     int BuildCount() const;
+    // Every registered name, in registration order.
+    std::vector<std::string> Names() const;
 
 private:
     friend class World;
@@ -50,8 +52,9 @@ private:
 };
 
 // An asynchronous scene load. It is ready (progress 0.9) at the end of the frame that asked for it
-// and switches scenes at the end of the first later frame in which activation is allowed; then it
-// is done (progress 1). A load replaced by a newer request before it switched never completes.
+// (the next frame, when asked between frames) and switches scenes at the end of the first later
+// frame in which activation is allowed; then it is done (progress 1). A load replaced by a newer
+// request before it switched never completes.
 class SceneLoad
 {
 public:
