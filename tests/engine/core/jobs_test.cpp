@@ -497,6 +497,21 @@ TEST(JobsThreaded, HandlesOfCompletedJobsStayCompleted)
             Jobs::Complete(laterHandle);
         }
         EXPECT_EQ(std::count(later.begin(), later.end(), 1), 200);
+
+        // Workers finish a started job without anyone completing it.
+        if (workers > 0)
+        {
+            int polled = 0;
+            const JobHandle running = Jobs::Schedule(Increment{&polled});
+            Jobs::ScheduleBatchedJobs();
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!Jobs::IsCompleted(running) && std::chrono::steady_clock::now() < giveUp)
+            {
+                std::this_thread::yield();
+            }
+            EXPECT_TRUE(Jobs::IsCompleted(running));
+            EXPECT_EQ(polled, 1);
+        }
     }
 }
 
