@@ -6,6 +6,9 @@
 #include "engine/animation/float_curve.h"
 #include "engine/core/math.h"
 
+#include <algorithm>
+#include <any>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +24,8 @@ struct AnimationEvent
     std::string StringParameter;
     float FloatParameter = 0.0f;
     int IntParameter = 0;
+    // An asset handed to the receiver as it is (a sound, say); the receiver checks its type.
+    std::any ObjectParameter;
 };
 
 struct ClipCurve
@@ -45,6 +50,17 @@ struct RootFrame
     Quat Rotation = QuatIdentity(); // about up only
 };
 
+// Movement of the root from one time to another, in the root's frame at the first time.
+struct RootMotionDelta
+{
+    Vec3 Position{0.0f}; // metres
+    Quat Rotation = QuatIdentity();
+};
+
+// a_first followed by a_second.
+RootMotionDelta Then(const RootMotionDelta& a_first, const RootMotionDelta& a_second);
+RootMotionDelta Inverse(const RootMotionDelta& a_delta);
+
 class AnimationClip
 {
 public:
@@ -53,7 +69,7 @@ public:
     float FrameRate = 30.0f; // frames a second of the stored tracks, as authored
     bool Looping = false;
     RootMotionFlags RootMotion;
-    std::vector<AnimationEvent> Events; // any order
+    std::vector<AnimationEvent> Events; // in time order (SortEvents), which is the order they fire in
     std::vector<ClipCurve> Curves;
 
     // Joint tracks, sampled uniformly from time 0 to Length: a_frameCount frames (2 or more, or
@@ -78,13 +94,35 @@ public:
     const std::vector<RootFrame>& RootTrack() const { return m_root; }
 
     // a_time brought into the clip: wrapped for a looping clip, clamped for any other.
-    float WrapTime(float a_time) const;
+    float WrapTime(double a_time) const;
+    // Seconds between two stored frames; 0 without tracks.
+    float FrameInterval() const { return m_frameCount > 1 ? Length / static_cast<float>(m_frameCount - 1) : 0.0f; }
+
+    // The part of the root's place that RootMotion takes out of the pose, at a clip time (wrapped
+    // or clamped); what RootMotion leaves in the pose stays at its value of time 0. Identity
+    // without a root track.
+    RootFrame ExtractedRoot(float a_time) const;
+    // The root's movement from a_from to a_to, times in seconds of playback that are not wrapped:
+    // a looping clip adds a whole loop's movement for every end it passes, a clip that does not
+    // loop stops at its ends. Backward playback gives the reverse movement.
+    RootMotionDelta RootMotionBetween(double a_from, double a_to) const;
+
+    // Calls a_fire(event) for each event that playback from a_from to a_to passes, times as for
+    // RootMotionBetween. Forward, an event fires when a_from <= its time < a_to, once for each
+    // loop; events at Length fire on reaching the end instead (a_from < time <= a_to), in a
+    // looping clip just before the next loop's events at 0. Backward the other way round. Equal
+    // times fire nothing, which is how setting a time twice skips no event and repeats none.
+    template <typename F>
+    void ForEachEvent(double a_from, double a_to, F&& a_fire) const;
+
+    void SortEvents();
 
     const ClipCurve* FindCurve(std::string_view a_name) const;
     // The named curve at a_time (seconds); 0 when the clip has no such curve.
     float CurveValue(std::string_view a_name, float a_time) const;
 
 private:
+    RootFrame InterpolatedRoot(float a_time) const;
     size_t Offset(int a_frame) const { return static_cast<size_t>(a_frame) * m_trackJoints.size(); }
 
     std::vector<std::string> m_trackJoints;
@@ -93,4 +131,48 @@ private:
     std::vector<Quat> m_rotations;
     std::vector<RootFrame> m_root;
 };
+
+template <typename F>
+void AnimationClip::ForEachEvent(double a_from, double a_to, F&& a_fire) const
+{
+    if (Events.empty() || a_from == a_to || !std::isfinite(a_from) || !std::isfinite(a_to))
+        return;
+    const bool forward = a_to > a_from;
+    const double length = std::max(static_cast<double>(Length), 0.0);
+    // An event at the end fires on reaching the end, as one at the start does on leaving it.
+    const auto passes = [&](double a_time, bool a_atEnd, double a_start, double a_stop)
+    {
+        if (forward)
+            return a_atEnd ? a_start < a_time && a_time <= a_stop : a_start <= a_time && a_time < a_stop;
+        return a_atEnd ? a_stop <= a_time && a_time < a_start : a_stop < a_time && a_time <= a_start;
+    };
+    if (!Looping || length <= 0.0)
+    {
+        const double from = std::clamp(a_from, 0.0, length);
+        const double to = std::clamp(a_to, 0.0, length);
+        const size_t count = Events.size();
+        for (size_t i = 0; i < count; ++i)
+        {
+            const AnimationEvent& event = Events[forward ? i : count - 1 - i];
+            if (passes(event.Time, event.Time >= Length, from, to))
+                a_fire(event);
+        }
+        return;
+    }
+    // A cap on whole loops passed in one step, so that a huge step cannot stall a frame.
+    constexpr double k_maxLoops = 1000.0;
+    const double low = forward ? a_from : a_to;
+    const double high = forward ? a_to : a_from;
+    // One loop early: an event at the very end of a loop lies at the start of the next.
+    const double first = std::floor(low / length) - 1.0;
+    const double last = std::min(std::floor(high / length), first + k_maxLoops);
+    const size_t count = Events.size();
+    for (double loop = forward ? first : last; forward ? loop <= last : loop >= first; loop += forward ? 1.0 : -1.0)
+        for (size_t i = 0; i < count; ++i)
+        {
+            const AnimationEvent& event = Events[forward ? i : count - 1 - i];
+            if (passes(loop * length + event.Time, event.Time >= Length, a_from, a_to))
+                a_fire(event);
+        }
+}
 } // namespace Engine
