@@ -2,6 +2,9 @@
 // every header and inside its own namespace, with KIV_LANES defined as 4 or 8. Eight lanes hold two
 // poses, four rows each; every operation is the same lane for lane as with four lanes.
 
+#define KIV_INLINE inline __attribute__((always_inline))
+#define KIV_ALWAYS __attribute__((always_inline))
+
 typedef float V __attribute__((vector_size(KIV_LANES * 4)));
 typedef std::int32_t I __attribute__((vector_size(KIV_LANES * 4)));
 typedef float F4 __attribute__((vector_size(16)));
@@ -11,10 +14,10 @@ constexpr int k_group = KIV_LANES / 4; // poses per vector
 constexpr int k_storeGroups = 4;       // vectors reduced together into one store of costs
 constexpr int k_posesPerStore = k_storeGroups * k_group;
 
-inline V Broadcast(float a_value) { return V{} + a_value; }
-inline I BroadcastInt(std::int32_t a_value) { return I{} + a_value; }
+KIV_INLINE V Broadcast(float a_value) { return V{} + a_value; }
+KIV_INLINE I BroadcastInt(std::int32_t a_value) { return I{} + a_value; }
 
-inline F4 Load4(const float* a_p)
+KIV_INLINE F4 Load4(const float* a_p)
 {
     F4 v;
     std::memcpy(&v, a_p, sizeof(v));
@@ -22,7 +25,7 @@ inline F4 Load4(const float* a_p)
 }
 
 // Four consecutive floats of each pose of a group; the poses lie a_stride floats apart.
-inline V LoadRows(const float* a_p, int a_stride)
+KIV_INLINE V LoadRows(const float* a_p, int a_stride)
 {
 #if KIV_LANES == 8
     return __builtin_shufflevector(Load4(a_p), Load4(a_p + a_stride), 0, 1, 2, 3, 4, 5, 6, 7);
@@ -32,21 +35,21 @@ inline V LoadRows(const float* a_p, int a_stride)
 #endif
 }
 
-inline V LoadLanes(const float* a_p)
+KIV_INLINE V LoadLanes(const float* a_p)
 {
     V v;
     std::memcpy(&v, a_p, sizeof(v));
     return v;
 }
 
-inline I LoadIntLanes(const void* a_p)
+KIV_INLINE I LoadIntLanes(const void* a_p)
 {
     I v;
     std::memcpy(&v, a_p, sizeof(v));
     return v;
 }
 
-inline V Sqrt(V a_v)
+KIV_INLINE V Sqrt(V a_v)
 {
 #if (defined(__x86_64__) || defined(__i386__)) && KIV_LANES == 8
     return (V)_mm256_sqrt_ps((__m256)a_v);
@@ -65,15 +68,15 @@ inline V Sqrt(V a_v)
 }
 
 // Keeps the rows of a_mask (bit j: row j of every pose) and zeroes the others, whatever they hold.
-template <unsigned Mask>
-inline V Keep(V a_v)
+template <unsigned Mask, int... Lanes>
+KIV_INLINE I RowMask(std::integer_sequence<int, Lanes...>)
 {
-    I mask;
-    for (int i = 0; i < k_lanes; ++i)
-    {
-        mask[i] = ((Mask >> (i & 3)) & 1u) != 0 ? -1 : 0;
-    }
-    return (V)((I)a_v & mask);
+    return I{(((Mask >> (Lanes & 3)) & 1u) != 0 ? -1 : 0)...};
+}
+template <unsigned Mask>
+KIV_INLINE V Keep(V a_v)
+{
+    return (V)((I)a_v & RowMask<Mask>(std::make_integer_sequence<int, k_lanes>{}));
 }
 
 // Lane j of each pose from lane S[j] of a (0-3) or of b (4-7), per pose.
@@ -82,7 +85,7 @@ constexpr int ShuffleIndex(int a_source, int a_pose)
     return a_source < 4 ? a_source + 4 * a_pose : a_source - 4 + k_lanes + 4 * a_pose;
 }
 template <int S0, int S1, int S2, int S3>
-inline V Shuffle(V a_a, V a_b)
+KIV_INLINE V Shuffle(V a_a, V a_b)
 {
 #if KIV_LANES == 8
     return __builtin_shufflevector(a_a, a_b, ShuffleIndex(S0, 0), ShuffleIndex(S1, 0), ShuffleIndex(S2, 0),
@@ -93,39 +96,69 @@ inline V Shuffle(V a_a, V a_b)
 #endif
 }
 
-// floor, exact for every float: values of 2^23 and more (and infinities, NaN) are already whole.
-inline V Floor(V a_x)
+// floor, exact for every float (the sign of zero included), by one instruction where there is one.
+KIV_INLINE V Floor(V a_x)
 {
+#if (defined(__x86_64__) || defined(__i386__)) && KIV_LANES == 8
+    return (V)_mm256_floor_ps((__m256)a_x);
+#elif defined(__aarch64__)
+    return (V)vrndmq_f32((float32x4_t)a_x);
+#else
+    // Values of 2^23 and more (and infinities, NaN) are already whole; below that, truncation
+    // corrected by one where it rounded up. The sign bit of the input keeps -0 at -0.
+    const I sign = BroadcastInt(std::numeric_limits<std::int32_t>::min());
     const V truncated = __builtin_convertvector(__builtin_convertvector(a_x, I), V);
-    const V floored = truncated + __builtin_convertvector(truncated > a_x, V);
-    const V magnitude = (V)((I)a_x & BroadcastInt(0x7fffffff));
+    const V floored = (V)((I)(truncated + __builtin_convertvector(truncated > a_x, V)) | ((I)a_x & sign));
+    const V magnitude = (V)((I)a_x & ~sign);
     return magnitude < Broadcast(8388608.0f) ? floored : a_x;
+#endif
+}
+
+// a_limit where it is below a_v, else a_v (not-a-number stays), and the same for above.
+KIV_INLINE V AtMost(V a_v, V a_limit)
+{
+#if (defined(__x86_64__) || defined(__i386__)) && KIV_LANES == 8
+    return (V)_mm256_min_ps((__m256)a_limit, (__m256)a_v);
+#elif defined(__x86_64__) || defined(__i386__)
+    return (V)_mm_min_ps((__m128)a_limit, (__m128)a_v);
+#else
+    return a_v > a_limit ? a_limit : a_v;
+#endif
+}
+KIV_INLINE V AtLeast(V a_v, V a_limit)
+{
+#if (defined(__x86_64__) || defined(__i386__)) && KIV_LANES == 8
+    return (V)_mm256_max_ps((__m256)a_limit, (__m256)a_v);
+#elif defined(__x86_64__) || defined(__i386__)
+    return (V)_mm_max_ps((__m128)a_limit, (__m128)a_v);
+#else
+    return a_v < a_limit ? a_limit : a_v;
+#endif
 }
 
 // The absolute angle between two facings, 0 to 180 degrees, from their difference.
-inline V FoldAngle(V a_difference)
+KIV_INLINE V FoldAngle(V a_difference)
 {
     const V full = Broadcast(360.0f);
     V w = a_difference - Floor(a_difference * Broadcast(0.0027777778f)) * full;
-    w = w > full ? full : w;
-    w = w < Broadcast(0.0f) ? Broadcast(0.0f) : w;
+    w = AtLeast(AtMost(w, full), Broadcast(0.0f));
     return w > Broadcast(180.0f) ? full - w : w;
 }
 
 template <class F, int... Is>
-inline void ForEachIndex(F&& a_f, std::integer_sequence<int, Is...>)
+KIV_INLINE void ForEachIndex(F&& a_f, std::integer_sequence<int, Is...>)
 {
     (a_f(std::integral_constant<int, Is>{}), ...);
 }
 template <int N, class F>
-inline void ForEach(F&& a_f)
+KIV_INLINE void ForEach(F&& a_f)
 {
     ForEachIndex(a_f, std::make_integer_sequence<int, N>{});
 }
 
 // One cost per pose of the four vectors a_a to a_d, in pose order; each cost is
 // (row0 + row1) + (row2 + row3).
-inline V ReduceRows(V a_a, V a_b, V a_c, V a_d)
+KIV_INLINE V ReduceRows(V a_a, V a_b, V a_c, V a_d)
 {
     const V ab = Shuffle<0, 4, 2, 6>(a_a, a_b) + Shuffle<1, 5, 3, 7>(a_a, a_b);
     const V cd = Shuffle<0, 4, 2, 6>(a_c, a_d) + Shuffle<1, 5, 3, 7>(a_c, a_d);
@@ -160,7 +193,7 @@ constexpr int PoseOverread()
 // a_count blocks of Floats each, and stores one cost per pose. Blocks whose loads would pass the
 // end of the array, and the last short run, are copied into a zero-padded buffer first.
 template <int Floats, int OverreadFloats, class Cost>
-inline void ForEachPose(const float* a_blocks, std::size_t a_count, std::size_t a_begin, std::size_t a_end,
+KIV_INLINE void ForEachPose(const float* a_blocks, std::size_t a_count, std::size_t a_begin, std::size_t a_end,
                         float* a_costs, Cost&& a_cost)
 {
     a_end = std::min(a_end, a_count);
@@ -209,8 +242,9 @@ void PoseCost(const Search::PoseCostArgs& a_args)
     std::memcpy(desired, a_args.Desired, F * sizeof(float));
     V want[P][3];
     V weight[P];
-    ForEach<P>([&](auto p) {
+    ForEach<P>([&](auto p) KIV_ALWAYS {
         constexpr BlockPart part = L::PartList[p];
+#pragma GCC unroll 4
         for (int c = 0; c < 3; ++c)
         {
             want[p][c] = LoadRows(desired + part.Offset + c * part.Rows, 0);
@@ -223,20 +257,22 @@ void PoseCost(const Search::PoseCostArgs& a_args)
         wantBody = LoadRows(desired + L::BodyOffset, 0);
     }
     const V bodyWeight = Broadcast(a_args.BodyWeight);
-    const V interval = Broadcast(a_args.PoseInterval);
+    // The displacement over one pose interval, as a multiply by its reciprocal.
+    const V perInterval = Broadcast(1.0f / a_args.PoseInterval);
     V resultantWeight[L::ResultantCount];
-    ForEach<L::ResultantCount>([&](auto r) {
+    ForEach<L::ResultantCount>([&](auto r) KIV_ALWAYS {
         resultantWeight[r] = weight[L::ResultantList[r].VelocityPart] * Broadcast(a_args.ResultantWeight);
     });
 
     ForEachPose<F, Over>(a_args.Poses, a_args.PoseCount, a_args.Begin, a_args.End, a_args.Costs,
-                         [&](const float* a_pose) {
+                         [&](const float* a_pose) KIV_ALWAYS {
                              V have[P][3];
                              V diff[P][3];
                              V rows = Broadcast(0.0f);
-                             ForEach<P>([&](auto p) {
+                             ForEach<P>([&](auto p) KIV_ALWAYS {
                                  constexpr BlockPart part = L::PartList[p];
-                                 for (int c = 0; c < 3; ++c)
+                         #pragma GCC unroll 4
+        for (int c = 0; c < 3; ++c)
                                  {
                                      have[p][c] = LoadRows(a_pose + part.Offset + c * part.Rows, F);
                                      diff[p][c] = have[p][c] - want[p][c];
@@ -253,15 +289,16 @@ void PoseCost(const Search::PoseCostArgs& a_args)
                              }
                              if constexpr (VelocityCosting)
                              {
-                                 ForEach<L::ResultantCount>([&](auto r) {
+                                 ForEach<L::ResultantCount>([&](auto r) KIV_ALWAYS {
                                      constexpr ResultantPart res = L::ResultantList[r];
                                      V squared = Broadcast(0.0f);
-                                     for (int c = 0; c < 3; ++c)
+                             #pragma GCC unroll 4
+        for (int c = 0; c < 3; ++c)
                                      {
                                          const V travel =
                                              Shuffle<res.Source[0], res.Source[1], res.Source[2], res.Source[3]>(
                                                  diff[res.SourceA][c], diff[res.SourceB][c]);
-                                         const V miss = have[res.VelocityPart][c] - travel / interval;
+                                         const V miss = have[res.VelocityPart][c] - travel * perInterval;
                                          squared = squared + miss * miss;
                                      }
                                      rows = rows + resultantWeight[r] * Sqrt(Keep<res.RowMask>(squared));
@@ -285,8 +322,9 @@ void TrajectoryCost(const Search::TrajectoryCostArgs& a_args)
     float desired[F + 4] = {};
     std::memcpy(desired, a_args.Desired, F * sizeof(float));
     V want[P][4];
-    ForEach<P>([&](auto p) {
+    ForEach<P>([&](auto p) KIV_ALWAYS {
         constexpr BlockPart part = L::PartList[p];
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c)
         {
             want[p][c] = LoadRows(desired + part.Offset + c * part.Rows, 0);
@@ -296,12 +334,13 @@ void TrajectoryCost(const Search::TrajectoryCostArgs& a_args)
     const V angleWeight = Broadcast(a_args.AngleMultiplier);
 
     ForEachPose<F, Over>(a_args.Trajectories, a_args.Count, a_args.Begin, a_args.End, a_args.Costs,
-                         [&](const float* a_pose) {
+                         [&](const float* a_pose) KIV_ALWAYS {
                              V rows = Broadcast(0.0f);
-                             ForEach<P>([&](auto p) {
+                             ForEach<P>([&](auto p) KIV_ALWAYS {
                                  constexpr BlockPart part = L::PartList[p];
                                  V diff[4];
-                                 for (int c = 0; c < 4; ++c)
+                         #pragma GCC unroll 4
+        for (int c = 0; c < 4; ++c)
                                  {
                                      diff[c] = LoadRows(a_pose + part.Offset + c * part.Rows, F) - want[p][c];
                                  }
@@ -452,7 +491,7 @@ constexpr std::array<Search::MinimaKernel, 4> MinimaKernels()
             &Minima<Enforce, Search::FavourRule::Inclusive>, &Minima<Enforce, Search::FavourRule::Stacking>};
 }
 
-inline Search::KernelTable MakeTable()
+Search::KernelTable MakeTable()
 {
     Search::KernelTable table;
     table.Width = k_lanes;
@@ -481,3 +520,6 @@ inline Search::KernelTable MakeTable()
     }
     return table;
 }
+
+#undef KIV_INLINE
+#undef KIV_ALWAYS
