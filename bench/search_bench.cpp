@@ -44,7 +44,8 @@ struct SearchData
         FavourTags.Allocate(a_count);
         PoseCosts.Allocate(a_count);
         TrajCosts.Allocate(a_count);
-        auto fill = [&](float* a_values, int a_count, bool a_trajectory) {
+        auto fill = [&](float* a_values, int a_count, bool a_trajectory)
+        {
             for (int i = 0; i < a_count; ++i)
             {
                 // Facing is the fourth column of each three-row trajectory part.
@@ -124,9 +125,9 @@ int RunScalar(SearchData& a_data)
             const auto& wv = want.JointVelocities;
             const float dx = hp.At(k, 0) - wp.At(k, 0), dy = hp.At(k, 1) - wp.At(k, 1), dz = hp.At(k, 2) - wp.At(k, 2);
             cost += k_positionWeights[k] * Distance(dx, dy, dz);
-            cost += k_velocityWeights[k] *
-                    Distance(hv.At(k + 1, 0) - wv.At(k + 1, 0), hv.At(k + 1, 1) - wv.At(k + 1, 1),
-                             hv.At(k + 1, 2) - wv.At(k + 1, 2));
+            cost +=
+                k_velocityWeights[k] * Distance(hv.At(k + 1, 0) - wv.At(k + 1, 0), hv.At(k + 1, 1) - wv.At(k + 1, 1),
+                                                hv.At(k + 1, 2) - wv.At(k + 1, 2));
             cost += 0.2f * k_velocityWeights[k] *
                     Distance(hv.At(k + 1, 0) - dx / 0.1f, hv.At(k + 1, 1) - dy / 0.1f, hv.At(k + 1, 2) - dz / 0.1f);
         }

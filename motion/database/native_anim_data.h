@@ -21,7 +21,7 @@ class KivAnimData;
 // in every array.
 struct PackedPoses
 {
-    static constexpr int k_minimaBatchSize = 64; // poses per batch of the search jobs
+    static constexpr int k_minimaBatchSize = k_searchBatchSize;
 
     PackedArray<float4x1> TrajectoriesPacked_01;
     PackedArray<float2x4> TrajectoriesPacked_02;

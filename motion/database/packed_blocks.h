@@ -11,6 +11,9 @@
 
 namespace Kiv
 {
+// Poses per batch of the search jobs.
+inline constexpr int k_searchBatchSize = 64;
+
 template <int R, int C>
 struct Block
 {
