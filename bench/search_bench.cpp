@@ -7,9 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/core/persistent_array.h"
 #include "motion/database/minima_job.h"
 #include "motion/database/native_anim_data.h"
-#include "motion/database/packed_array.h"
 #include "motion/database/pose_cost_job.h"
 #include "motion/database/trajectory_cost_job.h"
 
@@ -24,12 +24,12 @@ using TrajectoryJob = Kiv::ComputeTrajectory06Costs;
 
 struct SearchData
 {
-    Kiv::PackedArray<Kiv::Pose3> Poses;
-    Kiv::PackedArray<Kiv::Trajectory6> Trajectories;
-    Kiv::PackedArray<float> Favour;
-    Kiv::PackedArray<Kiv::ETags> FavourTags;
-    Kiv::PackedArray<float> PoseCosts;
-    Kiv::PackedArray<float> TrajCosts;
+    Kiv::Engine::PersistentArray<Kiv::Pose3> Poses;
+    Kiv::Engine::PersistentArray<Kiv::Trajectory6> Trajectories;
+    Kiv::Engine::PersistentArray<float> Favour;
+    Kiv::Engine::PersistentArray<Kiv::ETags> FavourTags;
+    Kiv::Engine::PersistentArray<float> PoseCosts;
+    Kiv::Engine::PersistentArray<float> TrajCosts;
     Kiv::Pose3 DesiredPose{};
     Kiv::Trajectory6 DesiredTrajectory{};
 

@@ -28,6 +28,19 @@ int IndexOf(const std::vector<std::string>& a_names, const std::string& a_name)
 }
 
 template <class Record>
+void InitializeCurves(std::vector<Record>& a_records)
+{
+    for (Record& record : a_records)
+    {
+        if (!record.CurveData)
+        {
+            record.CurveData = std::make_shared<MotionCurveData>();
+        }
+        record.CurveData->InitializeCurvesRuntime();
+    }
+}
+
+template <class Record>
 std::unique_ptr<IComplexAnimData> CopyOf(const std::vector<Record>& a_records, int a_id)
 {
     if (a_id < 0 || a_id >= static_cast<int>(a_records.size()))
@@ -186,22 +199,11 @@ NativeDataLease KivAnimData::InitializeNativeData()
         }
         m_nativeAnimData = std::move(built);
 
-        for (ClipData& clip : ClipsData)
-        {
-            clip.CurveData->InitializeCurvesRuntime();
-        }
-        for (BlendClipData& blend : BlendClips)
-        {
-            blend.CurveData->InitializeCurvesRuntime();
-        }
-        for (CompositeData& composite : Composites)
-        {
-            composite.CurveData->InitializeCurvesRuntime();
-        }
-        for (BlendSpaceData& blendSpace : BlendSpaces)
-        {
-            blendSpace.CurveData->InitializeCurvesRuntime();
-        }
+        // Blend spaces too: their tracked curves would otherwise read 0.
+        InitializeCurves(ClipsData);
+        InitializeCurves(BlendClips);
+        InitializeCurves(Composites);
+        InitializeCurves(BlendSpaces);
     }
     NativeDataLease lease;
     lease.m_data = m_nativeAnimData;

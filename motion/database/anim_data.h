@@ -4,6 +4,7 @@
 // tags, events, traits and curves, footstep tracks, calibration sets and sampling settings. At run
 // time it also builds the packed copies the search reads, one per required-tag value.
 
+#include "engine/core/asset.h"
 #include "motion/database/animation_refs.h"
 #include "motion/database/calibration.h"
 #include "motion/database/event_data.h"
@@ -52,15 +53,35 @@ private:
     std::uint64_t m_generation = 0;
 };
 
-class KivAnimData
+// A clip the database plays: the clip itself at run time, and what the stored form keeps of it (its
+// name, length and looping), by which the clip is found again.
+struct ClipReference
+{
+    std::string Name;
+    float Length = 0.0f; // seconds
+    bool IsLooping = false;
+    AnimationClipRef Clip; // not stored
+
+    static ClipReference Of(const AnimationClipRef& a_clip);
+
+    template <class A>
+    void Fields(A& a)
+    {
+        a("Name", Name);
+        a("Length", Length);
+        a("IsLooping", IsLooping);
+    }
+};
+
+class KivAnimData : public Engine::AssetOf<KivAnimData>
 {
 public:
-    std::string Name; // the asset's name
+    static constexpr std::string_view k_assetType = "KivAnimData";
 
     std::int32_t StartPoseId = 0;
     float PoseInterval = 0.1f;              // seconds between two sampled poses
     std::vector<float> PosePredictionTimes; // seconds, negative for past points
-    std::vector<AnimationClipRef> Clips;
+    std::vector<ClipReference> Clips;
     std::vector<HumanBodyBones> MatchBones;
     std::vector<std::string> MatchBonesGeneric;
     std::vector<PoseData> Poses;
@@ -83,10 +104,6 @@ public:
     std::shared_ptr<PoseMask> poseMask; // none: every pose is usable
     std::int32_t PoseUtilisationLevel = 1;
     bool GetBonesByName = false;
-
-    KivAnimData() = default;
-    KivAnimData(const KivAnimData&) = delete;
-    KivAnimData& operator=(const KivAnimData&) = delete;
 
     ETags TagFromName(const std::string& a_tagName) const;
     ETags FavourTagFromName(const std::string& a_favourTagName) const;
@@ -117,10 +134,12 @@ public:
     bool IsNativeDataInitialized() const { return m_isInitialized; }
     int NativeDataRefCount() const { return m_refCount; }
 
-    // Engine notifications of the asset.
-    void OnEnable();
-    void OnDisable();
-    void OnDestroy();
+    // Checks what the field types cannot: every id in range, parallel arrays of one length and
+    // known enumeration values. The message names the first fault; empty when there is none.
+    std::string Validate() const;
+
+    // Reads the stored fields and refuses data that fails Validate.
+    void ReadFields(Engine::FieldReader& a_reader) override;
 
     template <class A>
     void Fields(A& a)
@@ -152,6 +171,11 @@ public:
         a("PoseUtilisationLevel", PoseUtilisationLevel);
         a("GetBonesByName", GetBonesByName);
     }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     void ResetNativeData();

@@ -182,7 +182,7 @@ void CalibrationModule::ValidateCalibrationSets()
 {
     if (m_calibrationSets.empty())
     {
-        Engine::Log::Warning("No calibration sets added to calibration data: {}", Name);
+        Engine::Log::Warning("No calibration sets added to calibration data: {}", Name());
         return;
     }
     for (const auto& set : m_calibrationSets)

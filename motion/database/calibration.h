@@ -2,6 +2,8 @@
 
 // Calibration sets: the named weights that balance pose against trajectory similarity.
 
+#include "engine/core/asset.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,10 +57,11 @@ public:
 };
 
 // Calibration sets made for one database, which can override that database's own sets.
-class CalibrationModule
+class CalibrationModule : public Engine::AssetOf<CalibrationModule>
 {
 public:
-    std::string Name; // the asset's name
+    static constexpr std::string_view k_assetType = "CalibrationModule";
+
     std::shared_ptr<KivAnimData> m_targetAnimData;
     std::vector<std::shared_ptr<CalibrationData>> m_calibrationSets; // an entry may be missing
 

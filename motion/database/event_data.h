@@ -3,6 +3,7 @@
 // Events: the baked record of an authored action with its contacts and warp table, and the
 // request that gameplay fills and hands to the animator.
 
+#include "engine/core/asset.h"
 #include "engine/core/math.h"
 #include "motion/database/tags.h"
 
@@ -128,10 +129,11 @@ enum class EEventWarpType : std::int32_t
 
 // A request to play an event. The asset is shared, so every user sees one contact list: fill it
 // and begin the event in one call chain.
-class KivEventDefinition
+class KivEventDefinition : public Engine::AssetOf<KivEventDefinition>
 {
 public:
-    std::string Name; // the asset's name
+    static constexpr std::string_view k_assetType = "KivEventDefinition";
+
     std::int32_t Id = 0;
     std::string EventName;
     EKivEventType EventType = EKivEventType::Standard;
@@ -159,11 +161,6 @@ public:
     float RotationWeight = 0.0f;
     EEventWarpType RotationWarpType = EEventWarpType::None;
     std::shared_ptr<KivAnimData> m_targetAnimData;
-
-    virtual ~KivEventDefinition() = default;
-
-    // Creates the contact list and resolves the event id against the target database, if any.
-    void OnEnable();
 
     bool HasEventContacts() const { return m_hasContacts; }
     const std::vector<EventContact>& EventContacts() const { return m_eventContacts; }
@@ -212,6 +209,10 @@ public:
         a("RotationWarpType", RotationWarpType);
         a("m_targetAnimData", m_targetAnimData);
     }
+
+protected:
+    // Creates the contact list and resolves the event id against the target database, if any.
+    void OnEnable() override;
 
 private:
     std::vector<EventContact> m_eventContacts;

@@ -4,6 +4,32 @@
 
 namespace Kiv
 {
+MotionCurve MotionCurve::From(const AnimationCurve& a_curve)
+{
+    MotionCurve stored;
+    for (const Engine::CurveKey& key : a_curve.Keys())
+    {
+        stored.Keys.push_back(Key{key.Time, key.Value, key.InTangent, key.OutTangent});
+    }
+    stored.PreWrap = a_curve.PreWrap;
+    stored.PostWrap = a_curve.PostWrap;
+    return stored;
+}
+
+AnimationCurve MotionCurve::ToCurve() const
+{
+    std::vector<Engine::CurveKey> keys;
+    keys.reserve(Keys.size());
+    for (const Key& key : Keys)
+    {
+        keys.push_back(Engine::CurveKey{key.Time, key.Value, key.InTangent, key.OutTangent});
+    }
+    AnimationCurve curve{std::move(keys)};
+    curve.PreWrap = PreWrap;
+    curve.PostWrap = PostWrap;
+    return curve;
+}
+
 void MotionCurveData::SetCurves(const std::vector<AnimationCurve>* a_curves,
                                 const std::vector<std::int32_t>* a_curveHandles)
 {
@@ -13,7 +39,11 @@ void MotionCurveData::SetCurves(const std::vector<AnimationCurve>* a_curves,
                              "lists are null. No curves added.");
         return;
     }
-    Curves = *a_curves;
+    Curves.clear();
+    for (const AnimationCurve& curve : *a_curves)
+    {
+        Curves.push_back(MotionCurve::From(curve));
+    }
     CurveHandles = *a_curveHandles;
 }
 
@@ -24,7 +54,13 @@ void MotionCurveData::InitializeCurvesRuntime()
         Engine::Log::Error("MotionCurveData: Mismatch in number of curves and curve handles. MotionCurveData has "
                            "become corrupted. Try pre-processing the data again");
         CurveHandleRemap.reset();
+        m_runtimeCurves.clear();
         return;
+    }
+    m_runtimeCurves.clear();
+    for (const MotionCurve& curve : Curves)
+    {
+        m_runtimeCurves.push_back(curve.ToCurve());
     }
     std::map<std::int32_t, std::int32_t> remap;
     for (std::size_t i = 0; i < CurveHandles.size(); ++i)
@@ -41,11 +77,12 @@ const AnimationCurve* MotionCurveData::GetCurve(std::int32_t a_curveHandle) cons
         return nullptr;
     }
     const auto found = CurveHandleRemap->find(a_curveHandle);
-    if (found == CurveHandleRemap->end() || found->second < 0 || found->second >= static_cast<int>(Curves.size()))
+    if (found == CurveHandleRemap->end() || found->second < 0 ||
+        found->second >= static_cast<int>(m_runtimeCurves.size()))
     {
         return nullptr;
     }
-    return &Curves[static_cast<std::size_t>(found->second)];
+    return &m_runtimeCurves[static_cast<std::size_t>(found->second)];
 }
 
 float MotionCurveData::GetCurveValue(std::int32_t a_curveHandle, float a_time) const

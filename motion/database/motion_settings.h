@@ -3,6 +3,7 @@
 // Settings assets that components copy field by field when they are assigned: error warping,
 // trajectory generation and the input profile.
 
+#include "engine/core/asset.h"
 #include "engine/core/math.h"
 
 #include <cstdint>
@@ -43,10 +44,11 @@ enum class ETrajectoryMoveMode : std::int32_t
     Climb = 2,
 };
 
-class WarpModule
+class WarpModule : public Engine::AssetOf<WarpModule>
 {
 public:
-    std::string Name;
+    static constexpr std::string_view k_assetType = "WarpModule";
+
     EAngularErrorWarp AngularErrorWarpType = EAngularErrorWarp::On;
     EAngularErrorWarpMethod AngularErrorWarpMethod = EAngularErrorWarpMethod::CurrentHeading;
     float WarpRate = 60.0f;
@@ -68,9 +70,11 @@ public:
     }
 };
 
-class KivInputProfile
+class KivInputProfile : public Engine::AssetOf<KivInputProfile>
 {
 public:
+    static constexpr std::string_view k_assetType = "KivInputProfile";
+
     // An input magnitude in (minInput, maxInput] is scaled to viableInput, with these biases.
     struct InputRemapSet
     {
@@ -91,7 +95,6 @@ public:
         }
     };
 
-    std::string Name;
     std::vector<InputRemapSet> m_viableInputs;
 
     // (scale, position bias, direction bias) for an input vector; (1, 1, 1) when no band holds its
@@ -105,10 +108,11 @@ public:
     }
 };
 
-class TrajectoryGeneratorModule
+class TrajectoryGeneratorModule : public Engine::AssetOf<TrajectoryGeneratorModule>
 {
 public:
-    std::string Name;
+    static constexpr std::string_view k_assetType = "TrajectoryGeneratorModule";
+
     float MaxSpeed = 4.3f; // metres per second
     float PosBias = 9.0f;
     float DirBias = 9.0f;

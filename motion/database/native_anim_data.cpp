@@ -125,7 +125,7 @@ void KivNativeAnimData::Initialize(const KivAnimData& a_animData)
     {
         Engine::Log::Error("Kiv: The pose mask of {} holds {} entries for {} poses; {} poses beyond it are left out of "
                            "the search.",
-                           a_animData.Name, mask->PoseUtilisation.size(), a_animData.Poses.size(), outsideMask);
+                           a_animData.Name(), mask->PoseUtilisation.size(), a_animData.Poses.size(), outsideMask);
     }
     Pack(a_animData.Poses, static_cast<int>(a_animData.PosePredictionTimes.size()),
          static_cast<int>(a_animData.MatchBones.size()), selected);
@@ -145,7 +145,7 @@ void PoseCluster::Initialize(const KivAnimData& a_animData)
     if (listed.size() != ClusterPoseIds.size())
     {
         Engine::Log::Error("Kiv: A pose cluster lists {} pose ids that name no pose of {}; they are left out.",
-                           ClusterPoseIds.size() - listed.size(), a_animData.Name);
+                           ClusterPoseIds.size() - listed.size(), a_animData.Name());
     }
     Pack(a_animData.Poses, static_cast<int>(a_animData.PosePredictionTimes.size()),
          static_cast<int>(a_animData.MatchBones.size()), listed);

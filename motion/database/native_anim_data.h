@@ -4,7 +4,7 @@
 // trajectory block and one pose block in the layout of the database's counts, its favour, favour
 // tags and primary clip, and the table back to pose ids.
 
-#include "motion/database/packed_array.h"
+#include "engine/core/persistent_array.h"
 #include "motion/database/packed_blocks.h"
 #include "motion/database/records.h"
 
@@ -23,25 +23,25 @@ struct PackedPoses
 {
     static constexpr int k_minimaBatchSize = k_searchBatchSize;
 
-    PackedArray<float4x1> TrajectoriesPacked_01;
-    PackedArray<float2x4> TrajectoriesPacked_02;
-    PackedArray<float3x4> TrajectoriesPacked_03;
-    PackedArray<float4x4> TrajectoriesPacked_04;
-    PackedArray<Trajectory6> TrajectoriesPacked_06;
-    PackedArray<Trajectory8> TrajectoriesPacked_08;
-    PackedArray<Trajectory9> TrajectoriesPacked_09;
-    PackedArray<Trajectory12> TrajectoriesPacked_12;
-    PackedArray<float3x3> PosesPacked_01;
-    PackedArray<Pose2> PosesPacked_02;
-    PackedArray<Pose3> PosesPacked_03;
-    PackedArray<Pose4> PosesPacked_04;
-    PackedArray<Pose5> PosesPacked_05;
-    PackedArray<Pose6> PosesPacked_06;
-    PackedArray<Pose7> PosesPacked_07;
-    PackedArray<Pose8> PosesPacked_08;
-    PackedArray<ETags> FavourTagsPacked;
-    PackedArray<std::int32_t> ClipIdsPacked;
-    PackedArray<float> FavourPacked;
+    Engine::PersistentArray<float4x1> TrajectoriesPacked_01;
+    Engine::PersistentArray<float2x4> TrajectoriesPacked_02;
+    Engine::PersistentArray<float3x4> TrajectoriesPacked_03;
+    Engine::PersistentArray<float4x4> TrajectoriesPacked_04;
+    Engine::PersistentArray<Trajectory6> TrajectoriesPacked_06;
+    Engine::PersistentArray<Trajectory8> TrajectoriesPacked_08;
+    Engine::PersistentArray<Trajectory9> TrajectoriesPacked_09;
+    Engine::PersistentArray<Trajectory12> TrajectoriesPacked_12;
+    Engine::PersistentArray<float3x3> PosesPacked_01;
+    Engine::PersistentArray<Pose2> PosesPacked_02;
+    Engine::PersistentArray<Pose3> PosesPacked_03;
+    Engine::PersistentArray<Pose4> PosesPacked_04;
+    Engine::PersistentArray<Pose5> PosesPacked_05;
+    Engine::PersistentArray<Pose6> PosesPacked_06;
+    Engine::PersistentArray<Pose7> PosesPacked_07;
+    Engine::PersistentArray<Pose8> PosesPacked_08;
+    Engine::PersistentArray<ETags> FavourTagsPacked;
+    Engine::PersistentArray<std::int32_t> ClipIdsPacked;
+    Engine::PersistentArray<float> FavourPacked;
     std::vector<std::int32_t> UsedPoseIds;              // packed index to pose id
     std::map<std::int32_t, std::int32_t> UsedPoseIdMap; // pose id to packed index
 

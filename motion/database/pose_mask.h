@@ -2,6 +2,8 @@
 
 // A mask that thins the search: a utilisation count per pose of its target database.
 
+#include "engine/core/asset.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,11 +14,14 @@ namespace Kiv
 {
 class KivAnimData;
 
-class PoseMask
+class PoseMask : public Engine::AssetOf<PoseMask>
 {
 public:
-    std::string Name;
-    std::weak_ptr<KivAnimData> TargetAnimData; // the database it masks; the database holds the mask
+    static constexpr std::string_view k_assetType = "PoseMask";
+
+    // The database it masks. Not stored: the database holds its mask, and a stored reference back
+    // would make the two own each other.
+    std::weak_ptr<KivAnimData> TargetAnimData;
     std::vector<std::int32_t> PoseUtilisation; // one count per pose, indexed by pose id
     std::int32_t UsedPoseCount = 0;            // poses given a positive count
 

@@ -151,7 +151,7 @@ struct ClipData : IComplexAnimData, CurveCarrier
         a("IsLooping", IsLooping);
         a("Length", Length);
         a("PlaybackSpeed", PlaybackSpeed);
-        a("CurveData", *CurveData);
+        a("CurveData", CurveData);
     }
 };
 
@@ -183,7 +183,7 @@ struct CompositeData : IComplexAnimData, CurveCarrier
         a("PlaybackSpeed", PlaybackSpeed);
         a("ClipIdA", ClipIdA);
         a("ClipIdB", ClipIdB);
-        a("CurveData", *CurveData);
+        a("CurveData", CurveData);
     }
 };
 
@@ -221,7 +221,7 @@ struct BlendSpaceData : IComplexAnimData, CurveCarrier
         a("Positions", Positions);
         a("Length", Length);
         a("PlaybackSpeed", PlaybackSpeed);
-        a("CurveData", *CurveData);
+        a("CurveData", CurveData);
     }
 };
 
@@ -253,7 +253,7 @@ struct BlendClipData : IComplexAnimData, CurveCarrier
         a("Weightings", Weightings);
         a("Length", Length);
         a("PlaybackSpeed", PlaybackSpeed);
-        a("CurveData", *CurveData);
+        a("CurveData", CurveData);
     }
 };
 
