@@ -24,12 +24,12 @@ using TrajectoryJob = Kiv::ComputeTrajectory06Costs;
 
 struct SearchData
 {
-    Kiv::Engine::PersistentArray<Kiv::Pose3> Poses;
-    Kiv::Engine::PersistentArray<Kiv::Trajectory6> Trajectories;
-    Kiv::Engine::PersistentArray<float> Favour;
-    Kiv::Engine::PersistentArray<Kiv::ETags> FavourTags;
-    Kiv::Engine::PersistentArray<float> PoseCosts;
-    Kiv::Engine::PersistentArray<float> TrajCosts;
+    Engine::PersistentArray<Kiv::Pose3> Poses;
+    Engine::PersistentArray<Kiv::Trajectory6> Trajectories;
+    Engine::PersistentArray<float> Favour;
+    Engine::PersistentArray<Kiv::ETags> FavourTags;
+    Engine::PersistentArray<float> PoseCosts;
+    Engine::PersistentArray<float> TrajCosts;
     Kiv::Pose3 DesiredPose{};
     Kiv::Trajectory6 DesiredTrajectory{};
 
