@@ -7,6 +7,7 @@
 #include "motion/database/records.h"
 
 #include <span>
+#include <utility>
 
 namespace Kiv
 {
@@ -56,43 +57,28 @@ void PackTrajectory(std::span<const TrajectoryPoint> a_points, typename Trajecto
 
 namespace Kiv
 {
-// Calls a_f with std::integral_constant<int, N> for a supported count N, and returns false for
-// any other count. Ten and eleven points go to the twelve-point block.
+// Calls a_f with std::integral_constant<int, N> when a_count is N, one of 1 to Max, and returns
+// false for any other count.
+template <int Max, class F>
+bool WithCount(int a_count, F&& a_f)
+{
+    return [&]<int... Is>(std::integer_sequence<int, Is...>)
+    {
+        return ((a_count == Is + 1 ? (a_f(std::integral_constant<int, Is + 1>{}), true) : false) || ...);
+    }
+    (std::make_integer_sequence<int, Max>{});
+}
+
+// Ten and eleven points go to the twelve-point block through their own layouts.
 template <class F>
 bool WithTrajectoryPoints(int a_points, F&& a_f)
 {
-    switch (a_points)
-    {
-    case 1: a_f(std::integral_constant<int, 1>{}); return true;
-    case 2: a_f(std::integral_constant<int, 2>{}); return true;
-    case 3: a_f(std::integral_constant<int, 3>{}); return true;
-    case 4: a_f(std::integral_constant<int, 4>{}); return true;
-    case 5: a_f(std::integral_constant<int, 5>{}); return true;
-    case 6: a_f(std::integral_constant<int, 6>{}); return true;
-    case 7: a_f(std::integral_constant<int, 7>{}); return true;
-    case 8: a_f(std::integral_constant<int, 8>{}); return true;
-    case 9: a_f(std::integral_constant<int, 9>{}); return true;
-    case 10: a_f(std::integral_constant<int, 10>{}); return true;
-    case 11: a_f(std::integral_constant<int, 11>{}); return true;
-    case 12: a_f(std::integral_constant<int, 12>{}); return true;
-    default: return false;
-    }
+    return WithCount<12>(a_points, a_f);
 }
 
 template <class F>
 bool WithJoints(int a_joints, F&& a_f)
 {
-    switch (a_joints)
-    {
-    case 1: a_f(std::integral_constant<int, 1>{}); return true;
-    case 2: a_f(std::integral_constant<int, 2>{}); return true;
-    case 3: a_f(std::integral_constant<int, 3>{}); return true;
-    case 4: a_f(std::integral_constant<int, 4>{}); return true;
-    case 5: a_f(std::integral_constant<int, 5>{}); return true;
-    case 6: a_f(std::integral_constant<int, 6>{}); return true;
-    case 7: a_f(std::integral_constant<int, 7>{}); return true;
-    case 8: a_f(std::integral_constant<int, 8>{}); return true;
-    default: return false;
-    }
+    return WithCount<8>(a_joints, a_f);
 }
 } // namespace Kiv

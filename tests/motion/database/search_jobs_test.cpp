@@ -133,6 +133,45 @@ void ExpectCostNear(float a_actual, double a_expected, const std::string& a_wher
     EXPECT_NEAR(a_actual, a_expected, 1e-5 * std::max(1.0, std::fabs(a_expected))) << a_where;
 }
 
+// Runs a_execute (which fills a_count costs) at both lane widths, holds every cost against
+// a_expected(i), and the two widths against each other bit for bit.
+template <class Execute, class Expected>
+void CheckCosts(int a_count, const std::string& a_what, Execute&& a_execute, Expected&& a_expected)
+{
+    std::vector<float> first;
+    ForEachLaneWidth(
+        [&](int a_lanes)
+        {
+            std::vector<float> costs(static_cast<std::size_t>(a_count) + 1, -7.0f);
+            a_execute(std::span<float>{costs.data(), static_cast<std::size_t>(a_count)});
+            EXPECT_EQ(costs.back(), -7.0f) << "written past the range";
+            for (int i = 0; i < a_count; ++i)
+            {
+                ExpectCostNear(costs[i], a_expected(i),
+                               a_what + ", pose " + std::to_string(i) + ", lanes " + std::to_string(a_lanes));
+            }
+            if (first.empty())
+            {
+                first = costs;
+                return;
+            }
+            for (int i = 0; i < a_count; ++i)
+            {
+                EXPECT_TRUE(SameFloat(first[i], costs[i])) << a_what << ": lane widths differ at pose " << i;
+            }
+        });
+}
+
+// Runs a batched job as the job system does, in batches of the search's size.
+template <class Job>
+void ExecuteInBatches(const Job& a_job, int a_count)
+{
+    for (int begin = 0; begin < a_count; begin += k_searchBatchSize)
+    {
+        a_job.ExecuteRange(begin, std::min(a_count, begin + k_searchBatchSize));
+    }
+}
+
 // Counts around the lane, store and batch sizes.
 constexpr int k_counts[] = {1, 3, 7, 8, 9, 63, 64, 65, 130};
 
@@ -175,36 +214,16 @@ void CheckPoseJob(int a_count, Random& a_random)
     job.ResultantVelocityWeight = 0.2f;
     job.PoseInterval = 0.1f;
 
-    std::vector<float> first;
-    ForEachLaneWidth(
-        [&](int a_lanes)
+    const std::string what = std::to_string(Joints) + " joints, velocity " + (velocity ? "on" : "off") + ", " +
+                             std::to_string(a_count) + " poses";
+    CheckCosts(
+        a_count, what,
+        [&](std::span<float> a_costs)
         {
-            std::vector<float> costs(static_cast<std::size_t>(a_count) + 1, -7.0f);
-            job.GoalCosts = std::span<float>{costs.data(), static_cast<std::size_t>(a_count)};
-            for (int begin = 0; begin < a_count; begin += k_searchBatchSize)
-            {
-                job.ExecuteRange(begin, std::min(a_count, begin + k_searchBatchSize));
-            }
-            EXPECT_EQ(costs.back(), -7.0f) << "written past the range";
-            for (int i = 0; i < a_count; ++i)
-            {
-                const std::string where = ::testing::PrintToString(Joints) + " joints, velocity " +
-                                          ::testing::PrintToString(velocity) + ", " + std::to_string(a_count) +
-                                          " poses, pose " + std::to_string(i) + ", lanes " + std::to_string(a_lanes);
-                ExpectCostNear(costs[i], ScalarPoseCost(poses[i], current, wp, wv, wb, velocity, 0.2f, 0.1f), where);
-            }
-            if (first.empty())
-            {
-                first = costs;
-            }
-            else
-            {
-                for (int i = 0; i < a_count; ++i)
-                {
-                    EXPECT_TRUE(SameFloat(first[i], costs[i])) << "lane widths differ at pose " << i;
-                }
-            }
-        });
+            job.GoalCosts = a_costs;
+            ExecuteInBatches(job, a_count);
+        },
+        [&](int a_i) { return ScalarPoseCost(poses[a_i], current, wp, wv, wb, velocity, 0.2f, 0.1f); });
 }
 
 template <int Points>
@@ -244,35 +263,14 @@ void CheckTrajectoryJob(int a_points, int a_count, Random& a_random)
     job.TrajPosMultiplier = 6.0f;
     job.TrajFAngleMultiplier = 0.048f;
 
-    std::vector<float> first;
-    ForEachLaneWidth(
-        [&](int a_lanes)
+    CheckCosts(
+        a_count, std::to_string(a_points) + " points, " + std::to_string(a_count) + " poses",
+        [&](std::span<float> a_costs)
         {
-            std::vector<float> costs(static_cast<std::size_t>(a_count) + 1, -7.0f);
-            job.GoalCosts = std::span<float>{costs.data(), static_cast<std::size_t>(a_count)};
-            for (int begin = 0; begin < a_count; begin += k_searchBatchSize)
-            {
-                job.ExecuteRange(begin, std::min(a_count, begin + k_searchBatchSize));
-            }
-            EXPECT_EQ(costs.back(), -7.0f);
-            for (int i = 0; i < a_count; ++i)
-            {
-                const std::string where = std::to_string(a_points) + " points, " + std::to_string(a_count) +
-                                          " poses, pose " + std::to_string(i) + ", lanes " + std::to_string(a_lanes);
-                ExpectCostNear(costs[i], ScalarTrajectoryCost(poses[i], desired, 6.0f, 0.048f), where);
-            }
-            if (first.empty())
-            {
-                first = costs;
-            }
-            else
-            {
-                for (int i = 0; i < a_count; ++i)
-                {
-                    EXPECT_TRUE(SameFloat(first[i], costs[i])) << "lane widths differ at pose " << i;
-                }
-            }
-        });
+            job.GoalCosts = a_costs;
+            ExecuteInBatches(job, a_count);
+        },
+        [&](int a_i) { return ScalarTrajectoryCost(poses[a_i], desired, 6.0f, 0.048f); });
 }
 
 TEST(SearchJobs, EveryPoseCostVariantMatchesTheScalarCost)
