@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 namespace Kiv
 {
@@ -101,4 +102,6 @@ using ComputePose05Costs_VelCost = PoseCostJob<5, EPoseMatchMethod::VelocityCost
 using ComputePose06Costs_VelCost = PoseCostJob<6, EPoseMatchMethod::VelocityCosting>;
 using ComputePose07Costs_VelCost = PoseCostJob<7, EPoseMatchMethod::VelocityCosting>;
 using ComputePose08Costs_VelCost = PoseCostJob<8, EPoseMatchMethod::VelocityCosting>;
+
+static_assert(std::is_trivially_copyable_v<ComputePose08Costs_VelCost>, "jobs are copied as plain bytes");
 } // namespace Kiv

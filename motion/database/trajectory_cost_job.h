@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <span>
+#include <type_traits>
 
 namespace Kiv
 {
@@ -51,4 +52,6 @@ using ComputeTrajectory08Costs = TrajectoryCostJob<8>;
 using ComputeTrajectory09Costs = TrajectoryCostJob<9>;
 // Ten and eleven points use this job too: their empty rows are zero on both sides.
 using ComputeTrajectory12Costs = TrajectoryCostJob<12>;
+
+static_assert(std::is_trivially_copyable_v<ComputeTrajectory12Costs>, "jobs are copied as plain bytes");
 } // namespace Kiv

@@ -184,6 +184,23 @@ TEST(AnimDataPacking, DataTheLayoutCannotHoldIsReportedAndNeverOverrun)
     }
 }
 
+TEST(AnimDataPacking, ClustersPackListedPosesAndSkipBadIds)
+{
+    auto data = MakeDatabase(5, {ETags::Tag1, ETags::Tag2});
+    PoseClusterCollection collection;
+    collection.Clusters.emplace_back();
+    collection.Clusters[0].ClusterPoseIds = {4, 1, 9, -1, 1};
+    Engine::LogCapture log;
+    collection.Initialize(data.get());
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "2 pose ids that name no pose"), 1);
+    const PoseCluster& cluster = collection.Clusters[0];
+    EXPECT_EQ(cluster.UsedPoseIds, (std::vector<std::int32_t>{4, 1, 1}));
+    EXPECT_EQ(cluster.PosesPacked_03[0].JointPositions.At(0, 0), 4.0f);
+    collection.DisposeNativeData();
+    EXPECT_FALSE(cluster.PosesPacked_03.IsCreated());
+    collection.DisposeNativeData();
+}
+
 TEST(AnimDataLifetime, CountedAcquisitions)
 {
     auto data = MakeDatabase();

@@ -98,6 +98,18 @@ TEST(TrajectoryPoint, LerpTurnsTheShortWay)
     EXPECT_EQ(goal[1], from);
 }
 
+TEST(Goal, SetRelativeToUndoesRotationAndScaleButNotPosition)
+{
+    std::vector<TrajectoryPoint> goal{TrajectoryPoint{Engine::Vec3{1.0f, 0.0f, 0.0f}, 100.0f},
+                                      TrajectoryPoint{Engine::Vec3{2.0f, 4.0f, 0.0f}, 100.0f}};
+    Goal::SetRelativeTo(goal, Engine::YawRotation(90.0f), Engine::Vec3{2.0f}, 1);
+    EXPECT_EQ(goal[0].Position, (Engine::Vec3{1.0f, 0.0f, 0.0f})) << "points before the start index stay";
+    EXPECT_NEAR(goal[1].Position.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(goal[1].Position.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(goal[1].Position.z, 1.0f, 1e-5f); // world x is the frame's forward
+    EXPECT_NEAR(goal[1].FacingAngle, 10.0f, 1e-3f);
+}
+
 TEST(ComplexRecords, BlendSpaceAndBlendClipOrder)
 {
     const BlendSpaceData space{0,
