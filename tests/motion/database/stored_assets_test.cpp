@@ -169,6 +169,13 @@ TEST(StoredSettings, SettingsAssetsRoundTrip)
     auto data = MakeDatabase();
     resolver.Add(data);
 
+    auto mask = Engine::Asset::Create<PoseMask>("Mask");
+    mask->Initialize(data);
+    mask->SetMask({{1, 2}, {4, 0}, {17, 3}, {-1, 1}}); // ids outside the target are ignored
+    EXPECT_EQ(mask->PoseUtilisation, (std::vector<std::int32_t>{0, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(mask->UsedPoseCount, 1);
+    ExpectRoundTrip(mask, resolver);
+
     auto warp = Engine::Asset::Create<WarpModule>("Warp");
     warp->AngularErrorWarpMethod = EAngularErrorWarpMethod::TrajectoryFacing;
     warp->AngleRange = Engine::Vec2{2.0f, 45.0f};
