@@ -344,10 +344,10 @@ void TrajectoryCost(const Search::TrajectoryCostArgs& a_args)
                                  {
                                      diff[c] = LoadRows(a_pose + part.Offset + c * part.Rows, F) - want[p][c];
                                  }
-                                 const V distance =
-                                     Sqrt(Keep<part.RowMask>(diff[0] * diff[0] + diff[1] * diff[1] + diff[2] * diff[2]));
-                                 const V angle = Keep<part.RowMask>(FoldAngle(diff[3]));
-                                 rows = rows + (positionWeight * distance + angleWeight * angle);
+                                 // Rows without a point may hold anything; they are dropped once, at the end.
+                                 const V distance = Sqrt(diff[0] * diff[0] + diff[1] * diff[1] + diff[2] * diff[2]);
+                                 const V angle = FoldAngle(diff[3]);
+                                 rows = rows + Keep<part.RowMask>(positionWeight * distance + angleWeight * angle);
                              });
                              return rows;
                          });
