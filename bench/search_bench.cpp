@@ -2,7 +2,7 @@
 //   search/N         the pose-cost, trajectory-cost and minima jobs, widest lanes of this processor
 //   search_lanes4/N  the same with four lanes
 //   search_scalar/N  the same costs and minimum by a plain scalar loop
-//   search_read/N    only reading the same packed bytes with vector loads
+//   search_read/N    only reading the same packed bytes with vector loads (search_read_lanes4: four lanes)
 // With AVX2, search should take at most 3 times search_read and at most a twelfth of search_scalar.
 
 #include <benchmark/benchmark.h>
@@ -209,10 +209,10 @@ float Sum4(const float* a_values, std::size_t a_count)
     return total;
 }
 
-float Sum(const float* a_values, std::size_t a_count)
+float Sum(const float* a_values, std::size_t a_count, int a_lanes)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (Kiv::Search::Kernels().Width == 8)
+    if (a_lanes == 8)
     {
         return SumAvx2(a_values, a_count);
     }
@@ -245,21 +245,26 @@ void BM_SearchScalar(benchmark::State& a_state)
     }
 }
 
-void BM_SearchRead(benchmark::State& a_state)
+void SearchRead(benchmark::State& a_state, int a_lanes)
 {
     SearchData data{static_cast<std::size_t>(a_state.range(0))};
     const std::size_t count = data.Poses.Size();
     for (auto _ : a_state)
     {
-        float sum = Sum(reinterpret_cast<const float*>(data.Poses.Data()), count * 21);
-        sum += Sum(reinterpret_cast<const float*>(data.Trajectories.Data()), count * 24);
-        sum += Sum(data.Favour.Data(), count);
+        float sum = Sum(reinterpret_cast<const float*>(data.Poses.Data()), count * 21, a_lanes);
+        sum += Sum(reinterpret_cast<const float*>(data.Trajectories.Data()), count * 24, a_lanes);
+        sum += Sum(data.Favour.Data(), count, a_lanes);
         benchmark::DoNotOptimize(sum);
     }
+    a_state.counters["lanes"] = a_lanes;
 }
+
+void BM_SearchRead(benchmark::State& a_state) { SearchRead(a_state, Kiv::Search::WidestLanes()); }
+void BM_SearchReadLanes4(benchmark::State& a_state) { SearchRead(a_state, 4); }
 } // namespace
 
 BENCHMARK(BM_Search)->Name("search")->Arg(10000)->Arg(100000);
 BENCHMARK(BM_SearchLanes4)->Name("search_lanes4")->Arg(10000)->Arg(100000);
 BENCHMARK(BM_SearchScalar)->Name("search_scalar")->Arg(10000)->Arg(100000);
 BENCHMARK(BM_SearchRead)->Name("search_read")->Arg(10000)->Arg(100000);
+BENCHMARK(BM_SearchReadLanes4)->Name("search_read_lanes4")->Arg(10000)->Arg(100000);
