@@ -142,7 +142,8 @@ KIV_INLINE V FoldAngle(V a_difference)
     const V full = Broadcast(360.0f);
     V w = a_difference - Floor(a_difference * Broadcast(0.0027777778f)) * full;
     w = AtLeast(AtMost(w, full), Broadcast(0.0f));
-    return w > Broadcast(180.0f) ? full - w : w;
+    // w up to 180, else 360 - w: the smaller of the two is exactly that choice.
+    return AtMost(w, full - w);
 }
 
 template <class F, int... Is>
@@ -335,7 +336,8 @@ void TrajectoryCost(const Search::TrajectoryCostArgs& a_args)
 
     ForEachPose<F, Over>(a_args.Trajectories, a_args.Count, a_args.Begin, a_args.End, a_args.Costs,
                          [&](const float* a_pose) KIV_ALWAYS {
-                             V rows = Broadcast(0.0f);
+                             V distances = Broadcast(0.0f);
+                             V angles = Broadcast(0.0f);
                              ForEach<P>([&](auto p) KIV_ALWAYS {
                                  constexpr BlockPart part = L::PartList[p];
                                  V diff[4];
@@ -344,12 +346,14 @@ void TrajectoryCost(const Search::TrajectoryCostArgs& a_args)
                                  {
                                      diff[c] = LoadRows(a_pose + part.Offset + c * part.Rows, F) - want[p][c];
                                  }
-                                 // Rows without a point may hold anything; they are dropped once, at the end.
+                                 // Rows without a point may hold anything; they are dropped before they are summed, and the
+                                 // two multipliers apply once to the sums over all parts.
                                  const V distance = Sqrt(diff[0] * diff[0] + diff[1] * diff[1] + diff[2] * diff[2]);
                                  const V angle = FoldAngle(diff[3]);
-                                 rows = rows + Keep<part.RowMask>(positionWeight * distance + angleWeight * angle);
+                                 distances = distances + Keep<part.RowMask>(distance);
+                                 angles = angles + Keep<part.RowMask>(angle);
                              });
-                             return rows;
+                             return positionWeight * distances + angleWeight * angles;
                          });
 }
 
