@@ -21,7 +21,9 @@
 // returns it, or when a load has read its fields and resolved its references. It is disabled
 // (OnDisable) and then destroyed (OnDestroy) by Destroy, or when the last shared_ptr to it is
 // released, whichever comes first; its Lifetime ends then, so listeners it owns are dropped. Each
-// callback runs at most once, on the thread that destroys or releases it (the main thread).
+// callback runs at most once, on the thread that destroys or releases it (the main thread). Only
+// assets made by Create, Clone or a loader get these callbacks; one made with std::make_shared or on
+// the stack is a plain object.
 
 #include "engine/core/fields.h"
 #include "engine/core/lifetime.h"

@@ -203,7 +203,7 @@ public:
         if (value->is_number_unsigned() ? value->get<std::uint64_t>() > static_cast<std::uint64_t>(max)
                                         : value->get<std::int64_t>() < min || value->get<std::int64_t>() > max)
         {
-            Fail(fmt::format("{} is out of range for a {}-bit whole number", value->dump(), 8 * a_bytes));
+            Fail(fmt::format("{} does not fit a signed {}-bit whole number", value->dump(), 8 * a_bytes));
             return 0;
         }
         return value->get<std::int64_t>();
@@ -219,7 +219,7 @@ public:
         const std::uint64_t max = a_bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * a_bytes)) - 1;
         if (!value->is_number_unsigned() || value->get<std::uint64_t>() > max)
         {
-            Fail(fmt::format("{} is out of range for an unsigned {}-bit whole number", value->dump(), 8 * a_bytes));
+            Fail(fmt::format("{} does not fit an unsigned {}-bit whole number", value->dump(), 8 * a_bytes));
             return 0;
         }
         return value->get<std::uint64_t>();

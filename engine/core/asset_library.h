@@ -2,7 +2,8 @@
 
 // The asset library: loads stored assets by path from one folder, keeps each once, and resolves the
 // references between them. Paths are relative to the folder ("motions/walk.bin"), also inside files;
-// a path that leaves the folder is refused. Main thread only.
+// a path that leaves the folder is refused. The library holds every asset it loaded until Unload or
+// Clear; assets that refer to each other in a ring keep each other alive. Main thread only.
 
 #include "engine/core/asset.h"
 #include "engine/core/asset_storage.h"

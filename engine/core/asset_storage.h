@@ -54,7 +54,8 @@ class AssetDocument
 {
 public:
     // a_file names the file in errors. The form is told by the content: binary when it starts with
-    // the magic, JSON when it starts with '{'.
+    // the magic, JSON when it starts with '{'. A binary document reads from a_bytes, which must
+    // outlive it.
     static Result<AssetDocument> Parse(std::span<const std::byte> a_bytes, std::string a_file);
     AssetDocument(AssetDocument&&) noexcept;
     AssetDocument& operator=(AssetDocument&&) noexcept;

@@ -10,8 +10,8 @@ namespace Engine
 {
 namespace
 {
-// Fixed steps are due when their time is reached; the margin keeps a step that lands on a frame
-// (0.1 s after five steps and six frames of 1/60 s) from slipping to the next frame by rounding.
+// Fixed steps are due when game time reaches theirs; the margin keeps a step that lands on a frame
+// (0.1 s: five steps, six frames of 1/60 s) from slipping to the next frame by rounding.
 constexpr double k_fixedStepMargin = 1e-9;
 
 constinit Clock s_builtIn;
@@ -26,14 +26,10 @@ void Clock::BeginFrame(double a_realDelta)
     const double real = std::isfinite(a_realDelta) ? std::max(a_realDelta, 0.0) : 0.0;
     const double unscaled = std::min(real, static_cast<double>(m_maximumDeltaTime));
     const double scaled = unscaled * m_timeScale;
-    if (m_begun)
-    {
-        ++m_frameCount;
-        m_gameTime += scaled;
-        m_unscaledTime += unscaled;
-        m_realTime += real;
-    }
-    m_begun = true;
+    ++m_frameCount;
+    m_gameTime += scaled;
+    m_unscaledTime += unscaled;
+    m_realTime += real;
     m_deltaTime = static_cast<float>(scaled);
     m_unscaledDeltaTime = static_cast<float>(unscaled);
     m_inFixedStep = false;
@@ -42,8 +38,8 @@ void Clock::BeginFrame(double a_realDelta)
 bool Clock::BeginFixedStep()
 {
     // Counted from an origin rather than summed, so that step times do not drift from their multiples.
-    const double next = m_fixedOrigin + static_cast<double>(m_fixedSteps) * m_fixedDeltaTime;
-    m_inFixedStep = m_begun && next <= m_gameTime + k_fixedStepMargin;
+    const double next = m_fixedOrigin + static_cast<double>(m_fixedSteps + 1) * m_fixedDeltaTime;
+    m_inFixedStep = next <= m_gameTime + k_fixedStepMargin;
     if (m_inFixedStep)
     {
         m_fixedTime = next;
@@ -60,11 +56,8 @@ void Clock::SetFixedDeltaTime(double a_seconds)
         return;
     }
     // The next step comes one new step after the last one.
-    if (m_fixedSteps > 0)
-    {
-        m_fixedOrigin = m_fixedTime + a_seconds;
-        m_fixedSteps = 0;
-    }
+    m_fixedOrigin = m_fixedTime;
+    m_fixedSteps = 0;
     m_fixedDeltaTime = a_seconds;
 }
 

@@ -30,14 +30,16 @@ public:
 
     constexpr Clock() = default;
 
-    // Starts a frame a_realDelta seconds of real time after the last one. The first frame starts at
-    // game time 0 and reports a_realDelta as its delta. A frame's game delta is the real delta, at most
-    // MaximumDeltaTime (so that a stall does not pile up physics steps), times the time scale.
+    // Starts a frame a_realDelta seconds of real time after the last one. A frame's game delta is the
+    // real delta, at most MaximumDeltaTime (so that a stall does not pile up physics steps), times the
+    // time scale; the times below include the current frame's delta.
     void BeginFrame(double a_realDelta);
     // True while a physics step is due in this frame, each call starting the next one; false once
-    // the steps have caught up with game time, which ends the last step. During a step DeltaTime() is
-    // FixedDeltaTime() and GameTime() is FixedTime().
+    // the steps have caught up with game time, which also ends the last step. Steps fall at whole
+    // multiples of FixedDeltaTime() of game time. During a step DeltaTime() is FixedDeltaTime() and
+    // GameTime() is FixedTime().
     bool BeginFixedStep();
+    void EndFixedStep() { m_inFixedStep = false; }
     bool InFixedStep() const { return m_inFixedStep; }
 
     // Seconds of game time: scaled, and standing still at time scale 0.
@@ -48,7 +50,7 @@ public:
     double UnscaledTime() const { return m_unscaledTime; }
     // Seconds of real time since the first frame, as the frame loop reported them.
     double RealTime() const { return m_realTime; }
-    // Frames begun before this one: 0 during the first.
+    // Frames begun so far: 1 during the first.
     std::int64_t FrameCount() const { return m_frameCount; }
 
     float FixedDeltaTime() const { return static_cast<float>(m_fixedDeltaTime); }
@@ -86,11 +88,10 @@ private:
     double m_unscaledTime = 0.0;
     double m_realTime = 0.0;
     std::int64_t m_frameCount = 0;
-    bool m_begun = false;
 
     double m_fixedDeltaTime = k_defaultFixedDeltaTime;
     double m_fixedTime = 0.0;
-    double m_fixedOrigin = 0.0;    // the time of the first step since the step was last set
+    double m_fixedOrigin = 0.0;    // the time of the last step before the step length was last set
     std::int64_t m_fixedSteps = 0; // steps taken since then
     bool m_inFixedStep = false;
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <unistd.h>
 
@@ -378,8 +379,8 @@ TEST_F(AssetFolder, BadAuthoredAssetsAreRefusedWithTheFieldAndTheReason)
         const char* Reason;
     };
     const Case cases[] = {
-        {R"({"type": "TestSample", "fields": {"I8": 128}})", "field 'I8': 128 is out of range for a 8-bit"},
-        {R"({"type": "TestSample", "fields": {"U16": -1}})", "field 'U16': -1 is out of range"},
+        {R"({"type": "TestSample", "fields": {"I8": 128}})", "field 'I8': 128 does not fit a signed 8-bit"},
+        {R"({"type": "TestSample", "fields": {"U16": -1}})", "field 'U16': -1 does not fit an unsigned 16-bit"},
         {R"({"type": "TestSample", "fields": {"I32": 1.5}})", "field 'I32': expected a whole number"},
         {R"({"type": "TestSample", "fields": {"F": 1e39}})", "field 'F': 1e+39 is out of range for a float"},
         {R"({"type": "TestSample", "fields": {"F": "fast"}})", "field 'F': expected a number, found string"},
@@ -553,6 +554,85 @@ TEST_F(AssetLife, AFailedLoadEnablesNothingAndKeepsNothing)
     WriteText("broken.json", R"({"type": "TestTracked"})");
     ASSERT_TRUE(library.Load<Tracked>("a.json"));
     EXPECT_EQ(g_events, (std::vector<std::string>{"enable broken", "enable b", "enable a"}));
+}
+} // namespace
+} // namespace Engine::Testing
+
+namespace Engine::Testing
+{
+namespace
+{
+struct Padded
+{
+    std::int8_t Small = 0;
+    float Value = 0.0f; // three bytes of padding before it
+    template <class A>
+    void Fields(A& a)
+    {
+        a("Small", Small);
+        a("Value", Value);
+    }
+};
+
+struct ListedOutOfOrder
+{
+    float First = 0.0f;
+    float Second = 0.0f;
+    template <class A>
+    void Fields(A& a)
+    {
+        a("Second", Second);
+        a("First", First);
+    }
+};
+
+// Only records whose memory is exactly their stored fields may be copied as a block; the others
+// would make files that depend on the compiler's layout.
+TEST(StoredFields, BlockCopiesOnlyRecordsWhoseBytesAreTheirFieldsInOrder)
+{
+    EXPECT_TRUE(Stored::IsBulk<Joint>());
+    EXPECT_TRUE(Stored::IsBulk<Mat4>());
+    EXPECT_FALSE(Stored::IsBulk<Padded>());
+    EXPECT_FALSE(Stored::IsBulk<ListedOutOfOrder>());
+    EXPECT_FALSE(Stored::IsBulk<Step>());
+    EXPECT_FALSE(Stored::IsBulk<bool>());
+}
+
+// A settings asset that also points at something of the running scene.
+class Steering : public AssetOf<Steering>
+{
+public:
+    static constexpr std::string_view k_assetType = "TestSteering";
+    float Rate = 1.0f;
+    std::function<int()> Target; // stands for a scene object: not storable
+    int Unlisted = 0;
+    template <class A>
+    void Fields(A& a)
+    {
+        a("Rate", Rate);
+        a.RunTime("Target", Target);
+    }
+};
+
+TEST(StoredFields, RunTimeFieldsAreClonedButNotStoredAndUnlistedFieldsAreLeftAlone)
+{
+    auto steering = Asset::Create<Steering>("s");
+    steering->Rate = 3.0f;
+    steering->Target = [] { return 7; };
+    steering->Unlisted = 5;
+    auto clone = Asset::Clone(*steering);
+    EXPECT_EQ(clone->Rate, 3.0f);
+    ASSERT_TRUE(clone->Target);
+    EXPECT_EQ(clone->Target(), 7);
+    EXPECT_EQ(clone->Unlisted, 0);
+
+    const Result<std::vector<std::byte>> bytes = EncodeBinary(*steering);
+    ASSERT_TRUE(bytes);
+    Result<std::shared_ptr<Steering>> read = DecodeAsset<Steering>(bytes.Value(), "s.bin");
+    ASSERT_TRUE(read) << read.Error().Message();
+    EXPECT_EQ(read.Value()->Rate, 3.0f);
+    EXPECT_FALSE(read.Value()->Target);
+    EXPECT_EQ(EncodeJson(*steering).Value().find("Target"), std::string::npos);
 }
 } // namespace
 } // namespace Engine::Testing

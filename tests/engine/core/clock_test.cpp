@@ -32,14 +32,17 @@ std::vector<double> RunFrames(Clock& a_clock, int a_frames, double a_realDelta =
 TEST(Clock, HeadlessFramesAdvanceOneSixtiethAndStepPhysicsFiftyTimesASecond)
 {
     Clock clock;
-    const std::vector<double> steps = RunFrames(clock, 61);
+    RunFrames(clock, 1);
+    EXPECT_EQ(clock.FrameCount(), 1);
+    EXPECT_NEAR(clock.GameTime(), 1.0 / 60.0, 1e-12) << "the first frame's time includes its delta";
+    const std::vector<double> steps = RunFrames(clock, 59);
     EXPECT_EQ(clock.FrameCount(), 60);
     EXPECT_NEAR(clock.GameTime(), 1.0, 1e-9);
     EXPECT_NEAR(clock.RealTime(), 1.0, 1e-9);
     EXPECT_FLOAT_EQ(clock.DeltaTime(), 1.0f / 60.0f);
-    ASSERT_EQ(steps.size(), 51u) << "steps at 0, 0.02, ..., 1.0";
+    ASSERT_EQ(steps.size(), 50u) << "steps at 0.02, 0.04, ..., 1.0";
     for (std::size_t i = 0; i < steps.size(); ++i)
-        EXPECT_NEAR(steps[i], 0.02 * static_cast<double>(i), 1e-9);
+        EXPECT_NEAR(steps[i], 0.02 * static_cast<double>(i + 1), 1e-9);
 }
 
 TEST(Clock, TheTimeScaleScalesGameTimeAndItsStepsButNotRealTime)
@@ -50,11 +53,11 @@ TEST(Clock, TheTimeScaleScalesGameTimeAndItsStepsButNotRealTime)
         double GameTime; // after one second of frames
         std::size_t Steps;
     };
-    for (const Case c : {Case{1.0f, 1.0, 51}, Case{0.25f, 0.25, 13}, Case{2.0f, 2.0, 101}, Case{0.0f, 0.0, 1}})
+    for (const Case c : {Case{1.0f, 1.0, 50}, Case{0.25f, 0.25, 12}, Case{2.0f, 2.0, 100}, Case{0.0f, 0.0, 0}})
     {
         Clock clock;
         clock.SetTimeScale(c.Scale);
-        const std::size_t steps = RunFrames(clock, 61).size();
+        const std::size_t steps = RunFrames(clock, 60).size();
         EXPECT_NEAR(clock.GameTime(), c.GameTime, 1e-9) << c.Scale;
         EXPECT_NEAR(clock.UnscaledTime(), 1.0, 1e-9) << c.Scale;
         EXPECT_NEAR(clock.RealTime(), 1.0, 1e-9) << c.Scale;
@@ -67,7 +70,7 @@ TEST(Clock, TheTimeScaleScalesGameTimeAndItsStepsButNotRealTime)
 TEST(Clock, PausingAndResumingCarriesOnFromWhereGameTimeStood)
 {
     Clock clock;
-    RunFrames(clock, 31); // 0.5 s
+    RunFrames(clock, 30); // 0.5 s
     clock.SetTimeScale(0.0f);
     EXPECT_TRUE(RunFrames(clock, 120).empty()) << "no physics while paused";
     EXPECT_NEAR(clock.GameTime(), 0.5, 1e-9);
@@ -84,9 +87,9 @@ TEST(Clock, AStallCountsAsAtMostTheMaximumFrameTime)
     RunFrames(clock, 1);
     const std::size_t steps = RunFrames(clock, 1, 5.0).size();
     EXPECT_FLOAT_EQ(clock.DeltaTime(), Clock::k_defaultMaximumDeltaTime);
-    EXPECT_NEAR(clock.GameTime(), 1.0 / 3.0, 1e-6);
-    EXPECT_NEAR(clock.RealTime(), 5.0, 1e-9);
-    EXPECT_EQ(steps, 16u);
+    EXPECT_NEAR(clock.GameTime(), 1.0 / 60.0 + 1.0 / 3.0, 1e-6);
+    EXPECT_NEAR(clock.RealTime(), 5.0 + 1.0 / 60.0, 1e-9);
+    EXPECT_EQ(steps, 17u);
 }
 
 TEST(Clock, BadSettingsAreRefusedAndTheOldValueKept)
@@ -107,12 +110,12 @@ TEST(Clock, BadSettingsAreRefusedAndTheOldValueKept)
 TEST(Clock, ANewFixedStepTakesEffectFromTheLastStep)
 {
     Clock clock;
-    RunFrames(clock, 4); // steps at 0, 0.02, 0.04; game time 0.05
+    RunFrames(clock, 4); // steps at 0.02, 0.04, 0.06; game time 0.0667
     clock.SetFixedDeltaTime(0.01);
-    const std::vector<double> steps = RunFrames(clock, 1); // game time 0.0667
+    const std::vector<double> steps = RunFrames(clock, 1); // game time 0.0833
     ASSERT_EQ(steps.size(), 2u);
-    EXPECT_NEAR(steps[0], 0.05, 1e-7);
-    EXPECT_NEAR(steps[1], 0.06, 1e-7);
+    EXPECT_NEAR(steps[0], 0.07, 1e-9);
+    EXPECT_NEAR(steps[1], 0.08, 1e-9);
 }
 
 TEST(Clock, TheDateCanBeFixedAndMovedOn)
@@ -143,9 +146,9 @@ TEST(Clock, TimeReadsTheClockInUse)
     RunFrames(clock, 2);
     clock.SetTimeScale(0.5f);
     EXPECT_EQ(&Time::Current(), &clock);
-    EXPECT_EQ(Time::FrameCount(), 1);
+    EXPECT_EQ(Time::FrameCount(), 2);
     EXPECT_EQ(Time::TimeScale(), 0.5f);
-    EXPECT_NEAR(Time::GameTime(), 1.0 / 60.0, 1e-9);
+    EXPECT_NEAR(Time::GameTime(), 2.0 / 60.0, 1e-9);
     Time::Use(nullptr);
     EXPECT_NE(&Time::Current(), &clock);
 }
