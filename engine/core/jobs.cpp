@@ -2,6 +2,9 @@
 
 #include "engine/core/log.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -36,8 +39,8 @@ enum class JobState : std::uint8_t
     Free,
     Scheduled, // not yet released
     Waiting,   // released, dependencies outstanding
-    Ready,     // in a ready queue with batches left to claim
-    Running,   // every batch claimed, some still running
+    Ready,     // in a ready queue
+    Running,   // every batch claimed and out of the queue, some batches may still run
     Done,
 };
 
@@ -62,16 +65,21 @@ struct alignas(Jobs::k_maxJobAlignment) Job
     int batchSize = 1;
     int batchCount = 0; // 0 for a job that only joins dependencies
 
+    // Claimed without the lock. A thread pins the job (under the lock, while the job is ready) before it claims,
+    // and the record is reused only once the job is done and the last pin is gone. The counters have cache
+    // lines of their own, away from the fields above that every run reads.
+    alignas(64) std::atomic<int> nextBatch{0};
+    alignas(64) std::atomic<int> unfinishedBatches{0};
+    std::atomic<int> pins{0};
+
     // Guarded by the scheduler's mutex.
-    JobState state = JobState::Free;
+    alignas(64) JobState state = JobState::Free;
     bool released = false;
     bool mainOnly = false; // released by Complete: its batches are the main thread's
-    int nextBatch = 0;
-    int unfinishedBatches = 0;
     int pendingDependencies = 0;
     SuccessorLink firstSuccessor;
     SuccessorLink nextSuccessor[2]; // the list links of this job as a successor, one per dependency slot
-    Job* previous = nullptr;        // ready queue, or the finishing stack
+    Job* previous = nullptr;        // ready queue
     Job* next = nullptr;            // ready queue, finishing stack or free list
 
     // Main thread only.
@@ -84,21 +92,51 @@ struct alignas(Jobs::k_maxJobAlignment) Job
 
 constexpr std::uint32_t k_chunkSize = 64;
 
+// How long a thread with nothing to do spins before it sleeps: about what waking it would cost.
+constexpr auto k_spinTime = std::chrono::microseconds(50);
+
+void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// The lock is held for a few dozen instructions at a time; a thread that finds it taken spins briefly rather
+// than sleeping, since being woken again costs microseconds.
+void Lock(std::unique_lock<std::mutex>& a_lock)
+{
+    for (int attempt = 0; attempt < 256; ++attempt)
+    {
+        if (a_lock.try_lock())
+        {
+            return;
+        }
+        CpuRelax();
+    }
+    a_lock.lock();
+}
+
 struct Chunk
 {
     Job jobs[k_chunkSize];
 };
 
+// Changed under the scheduler's lock; its size may be read without it.
 class ReadyQueue
 {
 public:
     Job* Front() const { return m_head; }
+    int Size() const { return m_size.load(std::memory_order_relaxed); }
     void PushBack(Job* a_job)
     {
         a_job->previous = m_tail;
         a_job->next = nullptr;
         (m_tail != nullptr ? m_tail->next : m_head) = a_job;
         m_tail = a_job;
+        m_size.store(Size() + 1, std::memory_order_relaxed);
     }
     void Remove(Job* a_job)
     {
@@ -106,26 +144,13 @@ public:
         (a_job->next != nullptr ? a_job->next->previous : m_tail) = a_job->previous;
         a_job->previous = nullptr;
         a_job->next = nullptr;
+        m_size.store(Size() - 1, std::memory_order_relaxed);
     }
 
 private:
     Job* m_head = nullptr;
     Job* m_tail = nullptr;
-};
-
-// A run of batches claimed by one thread.
-struct Claim
-{
-    Job* job = nullptr;
-    int firstBatch = 0;
-    int batches = 0;
-};
-
-// What to signal once the lock is released.
-struct Wakeups
-{
-    int batches = 0; // newly claimable by workers
-    bool main = false;
+    std::atomic<int> m_size{0};
 };
 
 class Scheduler
@@ -145,38 +170,66 @@ public:
     void StopWorkers();
 
 private:
+    // What to signal once the lock is released.
+    struct Wakeups
+    {
+        bool worker = false;
+        bool main = false;
+    };
+
     Job* Find(const JobHandle& a_handle) const;
     JobHandle HandleOf(const Job* a_job) const { return HandleAccess::Make(a_job->index, a_job->generation); }
 
-    // The rest run with m_mutex held.
+    // These run with m_mutex held.
     Job* Allocate();
+    void Recycle(Job* a_job);
     void AddDependency(Job* a_job, int a_slot, Job* a_dependency);
-    void Release(Job* a_job, bool a_mainOnly, Wakeups& a_wakeups);
-    void MakeReady(Job* a_job, Wakeups& a_wakeups);
-    void Finish(Job* a_job, Wakeups& a_wakeups);
-    Claim ClaimRun(Job* a_job);
-    void FinishRun(const Claim& a_claim, Wakeups& a_wakeups);
-    void ReleaseForCompletion(Job* a_target, Wakeups& a_wakeups);
-    Job* WorkForMainThread(Job* a_target) const;
-    // The main thread's step while it waits: runs one claimed run of a_work with the lock released, or, with
-    // nothing to do, sleeps until a job finishes.
-    void WorkOrWait(std::unique_lock<std::mutex>& a_lock, Job* a_work, Wakeups& a_wakeups);
+    void Release(Job* a_job, bool a_mainOnly);
+    void ReleaseForCompletion(Job* a_target);
+    void MakeReady(Job* a_job);
+    void Finish(Job* a_job);
+    void Retire(Job* a_job);
+    bool TryPin(Job* a_job);
+    Job* Pick(ReadyQueue& a_queue);
+    Job* PickForMainThread(Job* a_target);
+    // Whether to wake one more worker: while there is work, each worker that finds some wakes the next, so
+    // that the cost of waking is spread over the workers rather than paid by the main thread.
+    bool TakeWorkerWake();
+    Wakeups TakeWakeups(bool a_wakeWorker);
+    // The main thread's step while it waits: works on a pinned job with the lock released, or, with nothing to
+    // do, waits until a job is made ready or finishes.
+    void WorkOrWait(std::unique_lock<std::mutex>& a_lock, Job* a_work);
 
-    // Called without the lock; a_callerWorks: the calling thread goes on claiming work itself.
-    void Signal(const Wakeups& a_wakeups, int a_sleeping, bool a_callerWorks);
-    static void Execute(const Claim& a_claim);
+    // Without the lock.
+    // Claims runs of a pinned job until none is left; true when this thread ran the last one.
+    static bool Work(Job* a_job, int a_participants);
+    // Unpins a job after Work, finishing it when this thread ran its last run.
+    void Leave(std::unique_lock<std::mutex>& a_lock, Job* a_job, bool a_finishedLast);
+    void Signal(const Wakeups& a_wakeups);
+    // Without the lock: spins until a job is made ready or finishes, or the time is up.
+    void SpinWhile(std::uint32_t a_progress, std::chrono::steady_clock::time_point a_giveUp) const;
+    // Without the lock: spins until there is work and the lock is free (true: the lock is then held), or the
+    // time is up or a stop is requested. A spinning worker never blocks on the lock, so that the thread
+    // holding it releases it without having to wake anyone.
+    bool SpinForWork(std::unique_lock<std::mutex>& a_lock, std::chrono::steady_clock::time_point a_giveUp,
+                     const std::stop_token& a_stop);
     void WorkerLoop(std::stop_token a_stop);
 
     std::mutex m_mutex;
     std::condition_variable m_workAvailable; // workers sleep on it
-    std::condition_variable m_jobFinished;   // the main thread sleeps on it in Complete
+    std::condition_variable m_progressMade;  // the main thread sleeps on it in Complete
     ReadyQueue m_ready;                      // released jobs, for any thread
     ReadyQueue m_mainReady;                  // jobs released by Complete, for the main thread
     Job* m_free = nullptr;
     int m_outstanding = 0; // jobs allocated and not done
+    int m_workerCount = 0; // threads that may claim batches are these and the main thread
     int m_sleeping = 0;    // workers waiting for work
+    int m_signalled = 0;   // of those, woken and not yet running
+    int m_wakeBudget = 0;  // workers still worth waking for the work in the queue
     bool m_mainWaiting = false;
-    int m_participants = 1; // threads that may claim batches: the workers and the main thread
+    bool m_mainNotified = false;
+    // Counts jobs made ready or finished, so that a waiting thread can spin on it without the lock.
+    std::atomic<std::uint32_t> m_progress{0};
 
     // Main thread only.
     std::vector<std::unique_ptr<Chunk>> m_chunks;
@@ -234,6 +287,13 @@ Job* Scheduler::Allocate()
     job->dependency[0] = job->dependency[1] = nullptr;
     ++m_outstanding;
     return job;
+}
+
+// The record keeps its generation until it is handed out again, and with it reads as done.
+void Scheduler::Recycle(Job* a_job)
+{
+    a_job->next = m_free;
+    m_free = a_job;
 }
 
 void Scheduler::AddDependency(Job* a_job, int a_slot, Job* a_dependency)
@@ -303,7 +363,7 @@ JobHandle Scheduler::Combine(JobHandle a_first, JobHandle a_second)
     return HandleOf(job);
 }
 
-void Scheduler::Release(Job* a_job, bool a_mainOnly, Wakeups& a_wakeups)
+void Scheduler::Release(Job* a_job, bool a_mainOnly)
 {
     a_job->released = true;
     a_job->mainOnly = a_mainOnly;
@@ -313,148 +373,17 @@ void Scheduler::Release(Job* a_job, bool a_mainOnly, Wakeups& a_wakeups)
     }
     else if (a_job->batchCount == 0)
     {
-        Finish(a_job, a_wakeups);
+        Finish(a_job);
     }
     else
     {
-        MakeReady(a_job, a_wakeups);
+        MakeReady(a_job);
     }
-}
-
-void Scheduler::MakeReady(Job* a_job, Wakeups& a_wakeups)
-{
-    a_job->state = JobState::Ready;
-    a_job->nextBatch = 0;
-    a_job->unfinishedBatches = a_job->batchCount;
-    if (a_job->mainOnly)
-    {
-        m_mainReady.PushBack(a_job);
-        a_wakeups.main = a_wakeups.main || m_mainWaiting;
-    }
-    else
-    {
-        m_ready.PushBack(a_job);
-        a_wakeups.batches += a_job->batchCount;
-        a_wakeups.main = a_wakeups.main || m_mainWaiting;
-    }
-}
-
-// Finishing a job may complete joins that depended on it, and those may complete further joins: they are
-// finished from a stack threaded through the records rather than by recursion.
-void Scheduler::Finish(Job* a_job, Wakeups& a_wakeups)
-{
-    a_job->next = nullptr;
-    Job* stack = a_job;
-    while (stack != nullptr)
-    {
-        Job* job = stack;
-        stack = job->next;
-        job->state = JobState::Done;
-        --m_outstanding;
-        for (SuccessorLink link = job->firstSuccessor; link.job != nullptr;)
-        {
-            Job* successor = link.job;
-            link = successor->nextSuccessor[link.slot];
-            if (--successor->pendingDependencies > 0 || !successor->released)
-            {
-                continue;
-            }
-            if (successor->batchCount == 0)
-            {
-                successor->next = stack;
-                stack = successor;
-            }
-            else
-            {
-                MakeReady(successor, a_wakeups);
-            }
-        }
-        job->firstSuccessor = {};
-        job->next = m_free;
-        m_free = job;
-    }
-    a_wakeups.main = a_wakeups.main || m_mainWaiting;
-}
-
-// Runs shrink as the job drains, so that early claims are long (fewer trips through the lock) and the last ones
-// short (no thread is left with a long tail while the others idle).
-Claim Scheduler::ClaimRun(Job* a_job)
-{
-    const int left = a_job->batchCount - a_job->nextBatch;
-    const Claim claim{a_job, a_job->nextBatch, std::max(1, left / (2 * m_participants))};
-    a_job->nextBatch += claim.batches;
-    if (a_job->nextBatch == a_job->batchCount)
-    {
-        (a_job->mainOnly ? m_mainReady : m_ready).Remove(a_job);
-        a_job->state = JobState::Running;
-    }
-    return claim;
-}
-
-void Scheduler::Execute(const Claim& a_claim)
-{
-    const Job& job = *a_claim.job;
-    const auto begin = static_cast<std::int64_t>(a_claim.firstBatch) * job.batchSize;
-    const auto end =
-        std::min<std::int64_t>(begin + static_cast<std::int64_t>(a_claim.batches) * job.batchSize, job.count);
-    job.run(a_claim.job->storage, static_cast<int>(begin), static_cast<int>(end), job.batchSize);
-}
-
-void Scheduler::FinishRun(const Claim& a_claim, Wakeups& a_wakeups)
-{
-    a_claim.job->unfinishedBatches -= a_claim.batches;
-    if (a_claim.job->unfinishedBatches == 0)
-    {
-        Finish(a_claim.job, a_wakeups);
-    }
-}
-
-void Scheduler::Signal(const Wakeups& a_wakeups, int a_sleeping, bool a_callerWorks)
-{
-    const int workers = std::min(a_wakeups.batches - (a_callerWorks ? 1 : 0), a_sleeping);
-    if (workers >= a_sleeping && workers > 0)
-    {
-        m_workAvailable.notify_all();
-    }
-    else
-    {
-        for (int i = 0; i < workers; ++i)
-        {
-            m_workAvailable.notify_one();
-        }
-    }
-    if (a_wakeups.main)
-    {
-        m_jobFinished.notify_one();
-    }
-}
-
-void Scheduler::Flush()
-{
-    if (m_scheduled.empty())
-    {
-        return;
-    }
-    Wakeups wakeups;
-    int sleeping;
-    {
-        const std::lock_guard lock(m_mutex);
-        for (Job* job : m_scheduled)
-        {
-            if (!job->released)
-            {
-                Release(job, false, wakeups);
-            }
-        }
-        sleeping = m_sleeping;
-    }
-    m_scheduled.clear();
-    Signal(wakeups, sleeping, false);
 }
 
 // Releases the target and every job it waits for that has not been released yet, for the main thread alone.
 // A job's dependencies were scheduled before it, so one backward pass over the scheduled list marks them all.
-void Scheduler::ReleaseForCompletion(Job* a_target, Wakeups& a_wakeups)
+void Scheduler::ReleaseForCompletion(Job* a_target)
 {
     a_target->marked = true;
     for (auto it = m_scheduled.rbegin(); it != m_scheduled.rend(); ++it)
@@ -479,22 +408,286 @@ void Scheduler::ReleaseForCompletion(Job* a_target, Wakeups& a_wakeups)
         if (job->marked)
         {
             job->marked = false;
-            Release(job, true, a_wakeups);
+            Release(job, true);
         }
     }
     // Without a flush the list would otherwise only grow.
     std::erase_if(m_scheduled, [](const Job* a_job) { return a_job->released; });
 }
 
+void Scheduler::MakeReady(Job* a_job)
+{
+    a_job->state = JobState::Ready;
+    a_job->nextBatch.store(0, std::memory_order_relaxed);
+    a_job->unfinishedBatches.store(a_job->batchCount, std::memory_order_relaxed);
+    a_job->pins.store(0, std::memory_order_relaxed);
+    if (a_job->mainOnly)
+    {
+        m_mainReady.PushBack(a_job);
+    }
+    else
+    {
+        m_ready.PushBack(a_job);
+        m_wakeBudget = std::min(m_wakeBudget + a_job->batchCount, m_workerCount);
+    }
+    m_progress.fetch_add(1, std::memory_order_relaxed);
+    m_mainNotified = m_mainNotified || m_mainWaiting;
+}
+
+// Finishing a job may complete joins that depended on it, and those may complete further joins: they are
+// finished from a stack threaded through the records rather than by recursion.
+void Scheduler::Finish(Job* a_job)
+{
+    if (a_job->state == JobState::Ready)
+    {
+        Retire(a_job);
+    }
+    a_job->next = nullptr;
+    Job* stack = a_job;
+    while (stack != nullptr)
+    {
+        Job* job = stack;
+        stack = job->next;
+        job->state = JobState::Done;
+        --m_outstanding;
+        for (SuccessorLink link = job->firstSuccessor; link.job != nullptr;)
+        {
+            Job* successor = link.job;
+            link = successor->nextSuccessor[link.slot];
+            if (--successor->pendingDependencies > 0 || !successor->released)
+            {
+                continue;
+            }
+            if (successor->batchCount == 0)
+            {
+                successor->next = stack;
+                stack = successor;
+            }
+            else
+            {
+                MakeReady(successor);
+            }
+        }
+        job->firstSuccessor = {};
+        // A batched job is still pinned by the thread that finishes it, which recycles it as it leaves.
+        if (job->batchCount == 0)
+        {
+            Recycle(job);
+        }
+    }
+    m_progress.fetch_add(1, std::memory_order_relaxed);
+    m_mainNotified = m_mainNotified || m_mainWaiting;
+}
+
+void Scheduler::Retire(Job* a_job)
+{
+    (a_job->mainOnly ? m_mainReady : m_ready).Remove(a_job);
+    a_job->state = JobState::Running;
+}
+
+// Pins a_job when it has batches left to claim. A job leaves the queue once all its batches are claimed, or
+// already when the one left goes to this thread, so that nobody else comes for it.
+bool Scheduler::TryPin(Job* a_job)
+{
+    const int left = a_job->batchCount - a_job->nextBatch.load(std::memory_order_relaxed);
+    if (left <= 1)
+    {
+        Retire(a_job);
+    }
+    if (left <= 0)
+    {
+        return false;
+    }
+    a_job->pins.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+// The first job of the queue with batches left to claim, pinned.
+Job* Scheduler::Pick(ReadyQueue& a_queue)
+{
+    while (Job* job = a_queue.Front())
+    {
+        if (TryPin(job))
+        {
+            return job;
+        }
+    }
+    return nullptr;
+}
+
 // The target's own batches first (if there is a target), then whatever else is ready: everything the target
 // waits for has been released, so taking any ready work always brings it closer.
-Job* Scheduler::WorkForMainThread(Job* a_target) const
+Job* Scheduler::PickForMainThread(Job* a_target)
 {
-    if (a_target != nullptr && a_target->state == JobState::Ready)
+    if (a_target != nullptr && a_target->state == JobState::Ready && TryPin(a_target))
     {
         return a_target;
     }
-    return m_mainReady.Front() != nullptr ? m_mainReady.Front() : m_ready.Front();
+    Job* job = Pick(m_mainReady);
+    return job != nullptr ? job : Pick(m_ready);
+}
+
+bool Scheduler::TakeWorkerWake()
+{
+    if (m_ready.Front() == nullptr)
+    {
+        m_wakeBudget = 0;
+    }
+    if (m_wakeBudget == 0 || m_sleeping - m_signalled == 0)
+    {
+        return false;
+    }
+    --m_wakeBudget;
+    ++m_signalled;
+    return true;
+}
+
+Scheduler::Wakeups Scheduler::TakeWakeups(bool a_wakeWorker)
+{
+    const Wakeups wakeups{a_wakeWorker && TakeWorkerWake(), m_mainNotified};
+    m_mainNotified = false;
+    return wakeups;
+}
+
+void Scheduler::Signal(const Wakeups& a_wakeups)
+{
+    if (a_wakeups.worker)
+    {
+        m_workAvailable.notify_one();
+    }
+    if (a_wakeups.main)
+    {
+        m_progressMade.notify_one();
+    }
+}
+
+void Scheduler::SpinWhile(std::uint32_t a_progress, std::chrono::steady_clock::time_point a_giveUp) const
+{
+    for (int i = 1; m_progress.load(std::memory_order_relaxed) == a_progress; ++i)
+    {
+        CpuRelax();
+        if (i % 64 == 0 && std::chrono::steady_clock::now() >= a_giveUp)
+        {
+            return;
+        }
+    }
+}
+
+bool Scheduler::SpinForWork(std::unique_lock<std::mutex>& a_lock, std::chrono::steady_clock::time_point a_giveUp,
+                            const std::stop_token& a_stop)
+{
+    for (int i = 1;; ++i)
+    {
+        if (m_ready.Size() > 0 && a_lock.try_lock())
+        {
+            return true;
+        }
+        CpuRelax();
+        if (i % 64 == 0 && (a_stop.stop_requested() || std::chrono::steady_clock::now() >= a_giveUp))
+        {
+            return false;
+        }
+    }
+}
+
+// Runs shrink as the job drains, so that early claims are long (few trips through the shared counter, whose
+// cache line every claim takes from the other threads) and the last ones short (no thread is left with a long
+// tail while the others idle).
+bool Scheduler::Work(Job* a_job, int a_participants)
+{
+    const Job& job = *a_job;
+    int ran = 0;
+    for (;;)
+    {
+        int first = a_job->nextBatch.load(std::memory_order_relaxed);
+        int batches;
+        do
+        {
+            if (first >= job.batchCount)
+            {
+                // Release for this thread's writes, acquire for the others': the last to report finishes the job.
+                return ran > 0 && a_job->unfinishedBatches.fetch_sub(ran, std::memory_order_acq_rel) == ran;
+            }
+            batches = std::max(1, (job.batchCount - first) / a_participants);
+        } while (!a_job->nextBatch.compare_exchange_weak(first, first + batches, std::memory_order_relaxed));
+
+        const auto begin = static_cast<std::int64_t>(first) * job.batchSize;
+        const auto end = std::min<std::int64_t>(begin + static_cast<std::int64_t>(batches) * job.batchSize, job.count);
+        job.run(a_job->storage, static_cast<int>(begin), static_cast<int>(end), job.batchSize);
+        ran += batches;
+    }
+}
+
+// The thread that ran the last run finishes the job before it drops its pin, so whoever drops the last pin
+// finds the job done and recycles it.
+void Scheduler::Leave(std::unique_lock<std::mutex>& a_lock, Job* a_job, bool a_finishedLast)
+{
+    if (a_finishedLast)
+    {
+        Lock(a_lock);
+        Finish(a_job);
+        if (a_job->pins.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        {
+            Recycle(a_job);
+        }
+    }
+    else if (a_job->pins.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        Lock(a_lock);
+        Recycle(a_job);
+    }
+    else
+    {
+        Lock(a_lock);
+    }
+}
+
+void Scheduler::Flush()
+{
+    if (m_scheduled.empty())
+    {
+        return;
+    }
+    Wakeups wakeups;
+    {
+        const std::lock_guard lock(m_mutex);
+        for (Job* job : m_scheduled)
+        {
+            if (!job->released)
+            {
+                Release(job, false);
+            }
+        }
+        wakeups = TakeWakeups(true);
+    }
+    m_scheduled.clear();
+    Signal(wakeups);
+}
+
+void Scheduler::WorkOrWait(std::unique_lock<std::mutex>& a_lock, Job* a_work)
+{
+    if (a_work == nullptr)
+    {
+        // What is left is running on workers and usually ends within microseconds, sooner than a sleeping
+        // thread is woken.
+        const std::uint32_t seen = m_progress.load(std::memory_order_relaxed);
+        a_lock.unlock();
+        SpinWhile(seen, std::chrono::steady_clock::now() + k_spinTime);
+        Lock(a_lock);
+        if (m_progress.load(std::memory_order_relaxed) == seen)
+        {
+            m_mainWaiting = true;
+            m_progressMade.wait(a_lock);
+            m_mainWaiting = false;
+        }
+        return;
+    }
+    // Work the main thread takes on does not wake workers, unless none is awake to pass the wake on.
+    const int participants = m_workerCount + 1;
+    const Wakeups wakeups = TakeWakeups(m_sleeping - m_signalled == m_workerCount);
+    a_lock.unlock();
+    Signal({wakeups.worker, false});
+    Leave(a_lock, a_work, Work(a_work, participants));
 }
 
 void Scheduler::Complete(JobHandle& a_handle)
@@ -505,20 +698,19 @@ void Scheduler::Complete(JobHandle& a_handle)
     {
         return;
     }
-    std::unique_lock lock(m_mutex);
-    Wakeups wakeups;
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    Lock(lock);
     if (!target->released)
     {
-        ReleaseForCompletion(target, wakeups);
+        ReleaseForCompletion(target);
     }
     while (target->state != JobState::Done)
     {
-        WorkOrWait(lock, WorkForMainThread(target), wakeups);
+        WorkOrWait(lock, PickForMainThread(target));
     }
-    const int sleeping = m_sleeping;
+    const Wakeups wakeups = TakeWakeups(m_sleeping - m_signalled == m_workerCount);
     lock.unlock();
-    wakeups.main = false;
-    Signal(wakeups, sleeping, false);
+    Signal({wakeups.worker, false});
 }
 
 bool Scheduler::IsCompleted(const JobHandle& a_handle)
@@ -536,57 +728,58 @@ void Scheduler::CompleteAll()
 {
     Flush();
     std::unique_lock lock(m_mutex);
-    Wakeups wakeups;
     while (m_outstanding > 0)
     {
-        WorkOrWait(lock, WorkForMainThread(nullptr), wakeups);
+        WorkOrWait(lock, PickForMainThread(nullptr));
     }
-}
-
-void Scheduler::WorkOrWait(std::unique_lock<std::mutex>& a_lock, Job* a_work, Wakeups& a_wakeups)
-{
-    if (a_work == nullptr)
-    {
-        m_mainWaiting = true;
-        m_jobFinished.wait(a_lock);
-        m_mainWaiting = false;
-        return;
-    }
-    const Claim claim = ClaimRun(a_work);
-    const int sleeping = m_sleeping;
-    a_lock.unlock();
-    Signal(a_wakeups, sleeping, true);
-    a_wakeups = {};
-    Execute(claim);
-    a_lock.lock();
-    FinishRun(claim, a_wakeups);
 }
 
 void Scheduler::WorkerLoop(std::stop_token a_stop)
 {
     std::unique_lock lock(m_mutex);
+    bool idle = false;
+    std::chrono::steady_clock::time_point sleepAt;
     while (!a_stop.stop_requested())
     {
-        Job* work = m_ready.Front();
+        Job* work = Pick(m_ready);
         if (work == nullptr)
         {
+            // The next job often comes soon, from a flush or a dependency: a worker that is still awake spares
+            // whoever releases it the cost of waking it.
+            const auto now = std::chrono::steady_clock::now();
+            if (!idle)
+            {
+                idle = true;
+                sleepAt = now + k_spinTime;
+            }
+            if (now < sleepAt)
+            {
+                lock.unlock();
+                if (!SpinForWork(lock, sleepAt, a_stop))
+                {
+                    Lock(lock);
+                }
+                continue;
+            }
+            idle = false;
             ++m_sleeping;
             m_workAvailable.wait(lock);
             --m_sleeping;
+            m_signalled = std::max(m_signalled - 1, 0);
             continue;
         }
-        const Claim claim = ClaimRun(work);
+        idle = false;
+        const int participants = m_workerCount + 1;
+        const Wakeups wakeups = TakeWakeups(true);
         lock.unlock();
-        Execute(claim);
-        lock.lock();
-        Wakeups wakeups;
-        FinishRun(claim, wakeups);
-        if (wakeups.batches > 1 || wakeups.main)
+        Signal(wakeups);
+        Leave(lock, work, Work(work, participants));
+        const Wakeups after = TakeWakeups(false);
+        if (after.main)
         {
-            const int sleeping = m_sleeping;
             lock.unlock();
-            Signal(wakeups, sleeping, true);
-            lock.lock();
+            Signal(after);
+            Lock(lock);
         }
     }
 }
@@ -595,7 +788,7 @@ void Scheduler::StartWorkers(int a_count)
 {
     {
         const std::lock_guard lock(m_mutex);
-        m_participants = a_count + 1;
+        m_workerCount = a_count;
     }
     m_workers.reserve(static_cast<std::size_t>(a_count));
     for (int i = 0; i < a_count; ++i)
@@ -613,10 +806,13 @@ void Scheduler::StopWorkers()
         {
             worker.request_stop();
         }
-        m_participants = 1;
     }
     m_workAvailable.notify_all();
     m_workers.clear();
+    const std::lock_guard lock(m_mutex);
+    m_workerCount = 0;
+    m_sleeping = 0;
+    m_signalled = 0;
 }
 } // namespace
 

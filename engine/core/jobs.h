@@ -17,7 +17,6 @@
 
 #include "engine/core/persistent_array.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -141,9 +140,9 @@ JobHandle CombineDependencies(JobHandle a_first, JobHandle a_second);
 // Starts every job scheduled since the last flush.
 void ScheduleBatchedJobs();
 
-// Waits for the job, working meanwhile: a job not yet started runs here with its dependencies, and while workers
-// run it the main thread takes batches too. Resets the handle. Completing a default or completed handle returns
-// at once.
+// Waits for the job, working meanwhile: on its batches alongside the workers, else on any other ready job. A job
+// not yet started runs here, on this thread alone, with the dependencies not yet started. Resets the handle.
+// Completing a default or completed handle returns at once.
 void Complete(JobHandle& a_handle);
 
 // Whether the job has finished. It only asks: with no workers a job finishes only inside Complete.

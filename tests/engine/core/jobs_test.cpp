@@ -615,15 +615,23 @@ TEST(JobsThreaded, SchedulingAndCompletingAllocateNothingOnceWarm)
     }
 }
 
-// Writes one more than the deepest of its dependencies, and notes it if one of them had not run yet.
+// Writes one more than the deepest of its dependencies, and notes it if one of them had not finished yet. Run
+// as a batched job, every item counts itself and item 0 writes the depth.
 struct Depth
 {
     int* depths;
+    std::atomic<int>* items;
     int index;
     int dependencies[2];
     std::atomic<int>* early;
-    void Execute() const
+    void Execute() const { Execute(0); }
+    void Execute(int a_item) const
     {
+        items[index].fetch_add(1, std::memory_order_relaxed);
+        if (a_item != 0)
+        {
+            return;
+        }
         int depth = 0;
         for (const int dependency : dependencies)
         {
@@ -650,10 +658,12 @@ TEST(JobsThreaded, ManySmallJobsWithDependencies)
         constexpr int k_jobs = 400;
         std::vector<int> depths(k_jobs, 0);
         std::vector<int> expected(k_jobs, 0);
+        std::vector<std::atomic<int>> items(k_jobs);
+        std::vector<int> expectedItems(k_jobs, 1);
         std::vector<JobHandle> handles(k_jobs);
         for (int i = 0; i < k_jobs; ++i)
         {
-            Depth job{depths.data(), i, {-1, -1}, &early};
+            Depth job{depths.data(), items.data(), i, {-1, -1}, &early};
             JobHandle dependsOn;
             const unsigned kind = random() % 4;
             if (i > 0 && kind >= 1)
@@ -666,7 +676,16 @@ TEST(JobsThreaded, ManySmallJobsWithDependencies)
                 job.dependencies[1] = static_cast<int>(random() % static_cast<unsigned>(i));
                 dependsOn = Jobs::CombineDependencies(dependsOn, handles[job.dependencies[1]]);
             }
-            handles[i] = Jobs::Schedule(job, dependsOn);
+            if (random() % 3 == 0)
+            {
+                expectedItems[i] = 1 + static_cast<int>(random() % 300);
+                handles[i] =
+                    Jobs::ScheduleParallel(job, expectedItems[i], 1 + static_cast<int>(random() % 40), dependsOn);
+            }
+            else
+            {
+                handles[i] = Jobs::Schedule(job, dependsOn);
+            }
             for (const int dependency : job.dependencies)
             {
                 expected[i] = std::max(expected[i], dependency >= 0 ? expected[dependency] : 0);
@@ -689,6 +708,12 @@ TEST(JobsThreaded, ManySmallJobsWithDependencies)
             Jobs::Complete(handle);
         }
         EXPECT_EQ(depths, expected);
+        int wrongItems = 0;
+        for (int i = 0; i < k_jobs; ++i)
+        {
+            wrongItems += items[i].load() != expectedItems[i];
+        }
+        EXPECT_EQ(wrongItems, 0);
     }
     EXPECT_EQ(early.load(), 0);
 }
