@@ -448,6 +448,21 @@ StreamJoint StreamJoint::Of(const Skeleton& a_skeleton, HumanBone a_bone)
     return StreamJoint{a_skeleton.HumanJoint(a_bone)};
 }
 
+const JointTransform& StreamJoint::Read(std::span<const JointTransform> a_pose) const
+{
+    static const JointTransform identity;
+    return Joint >= 0 && static_cast<size_t>(Joint) < a_pose.size() ? a_pose[static_cast<size_t>(Joint)] : identity;
+}
+
+JointTransform& StreamJoint::Write(std::span<JointTransform> a_pose) const
+{
+    static thread_local JointTransform nowhere;
+    if (Joint >= 0 && static_cast<size_t>(Joint) < a_pose.size())
+        return a_pose[static_cast<size_t>(Joint)];
+    nowhere = JointTransform{};
+    return nowhere;
+}
+
 StreamJoint StreamJoint::AtPath(const Skeleton& a_skeleton, std::string_view a_path)
 {
     return StreamJoint{a_skeleton.FindJointByPath(a_path)};

@@ -163,11 +163,9 @@ struct StreamJoint
     static StreamJoint Of(const Skeleton& a_skeleton, HumanBone a_bone);
     static StreamJoint AtPath(const Skeleton& a_skeleton, std::string_view a_path);
 
-    const JointTransform& Read(std::span<const JointTransform> a_pose) const
-    {
-        return a_pose[static_cast<size_t>(Joint)];
-    }
-    JointTransform& Write(std::span<JointTransform> a_pose) const { return a_pose[static_cast<size_t>(Joint)]; }
+    // A handle that names no joint of the pose reads the identity and writes nowhere.
+    const JointTransform& Read(std::span<const JointTransform> a_pose) const;
+    JointTransform& Write(std::span<JointTransform> a_pose) const;
 };
 
 // Work a job node does on the pose each evaluation. The output starts as a copy of input 0 (the

@@ -196,6 +196,11 @@ TEST_F(GraphFixture, JobNodeWorksOnTheStream)
     EXPECT_NEAR(node.JobAs<TwistJob>()->SceneYaw, 0.0f, 0.05f);
     Graph.Evaluate(0.25f);
     EXPECT_NEAR(node.JobAs<TwistJob>()->SceneYaw, 32.5f, 0.05f) << "the scene shows the last output";
+
+    // A joint that was not found reads the identity and writes nowhere.
+    node.JobAs<TwistJob>()->Spine = StreamJoint::AtPath(*Body, "Hips/Tail");
+    Graph.Evaluate(0.25f);
+    EXPECT_NEAR(SpineYaw(), 67.5f, 0.05f);
 }
 
 TEST_F(GraphFixture, PauseSpeedAndUpdateModes)
@@ -287,7 +292,9 @@ TEST_F(GraphFixture, EvaluationAllocatesNothing)
     AnimationNode mixer = Graph.CreateMixer(2);
     script.Connect(0, layers, 1.0f);
     layers.Connect(0, mixer, 1.0f);
-    layers.Connect(1, Graph.CreateJob(std::make_unique<TwistJob>()), 0.5f);
+    auto job = std::make_unique<TwistJob>();
+    job->Spine = StreamJoint::AtPath(*Body, "Hips/Spine");
+    layers.Connect(1, Graph.CreateJob(std::move(job)), 0.5f);
     layers.SetLayerMask(1, BoneMask{{{"Hips/Spine", true}}});
     mixer.Connect(0, Graph.CreateClip(Walk), 0.6f);
     mixer.Connect(1, Graph.CreateClip(Walk), 0.4f);
