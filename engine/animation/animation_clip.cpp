@@ -11,13 +11,39 @@ bool AnimationClip::SetTracks(std::vector<std::string> a_trackJoints, int a_fram
     const size_t size = static_cast<size_t>(std::max(a_frameCount, 0)) * a_trackJoints.size();
     if (a_frameCount == 1 || a_frameCount < 0 || a_positions.size() != size || a_rotations.size() != size)
         return false;
+    const int tracks = static_cast<int>(a_trackJoints.size());
     m_trackJoints = std::move(a_trackJoints);
     m_frameCount = a_frameCount;
-    m_positions = std::move(a_positions);
-    m_rotations = std::move(a_rotations);
+    m_stride = (tracks + 3) / 4 * 4;
+    m_frames.assign(static_cast<size_t>(m_frameCount) * k_trackChannels * static_cast<size_t>(m_stride), 0.0f);
+    for (int frame = 0; frame < m_frameCount; ++frame)
+    {
+        float* rows = m_frames.data() + static_cast<size_t>(frame) * k_trackChannels * static_cast<size_t>(m_stride);
+        for (int track = 0; track < m_stride; ++track)
+        {
+            const size_t source = static_cast<size_t>(frame) * static_cast<size_t>(tracks) + static_cast<size_t>(track);
+            const Vec3 position = track < tracks ? a_positions[source] : Vec3{0.0f};
+            const Quat rotation = track < tracks ? NormalizeSafe(a_rotations[source]) : QuatIdentity();
+            const float values[k_trackChannels] = {position.x, position.y, position.z, rotation.x,
+                                                   rotation.y, rotation.z, rotation.w};
+            for (int channel = 0; channel < k_trackChannels; ++channel)
+                rows[channel * m_stride + track] = values[channel];
+        }
+    }
     if (!m_root.empty() && static_cast<int>(m_root.size()) != m_frameCount)
         m_root.clear();
     return true;
+}
+
+Vec3 AnimationClip::TrackPosition(int a_frame, int a_track) const
+{
+    return Vec3{Channel(a_frame, 0, a_track), Channel(a_frame, 1, a_track), Channel(a_frame, 2, a_track)};
+}
+
+Quat AnimationClip::TrackRotation(int a_frame, int a_track) const
+{
+    return Quat{Channel(a_frame, 6, a_track), Channel(a_frame, 3, a_track), Channel(a_frame, 4, a_track),
+                Channel(a_frame, 5, a_track)};
 }
 
 bool AnimationClip::SetRootTrack(std::vector<RootFrame> a_frames)
@@ -53,17 +79,17 @@ float AnimationClip::WrapTime(double a_time) const
     if (!Looping)
         return static_cast<float>(std::clamp(a_time, 0.0, static_cast<double>(Length)));
     const double length = Length;
-    const double wrapped = a_time - std::floor(a_time / length) * length;
-    return std::clamp(static_cast<float>(wrapped), 0.0f, std::nextafter(Length, 0.0f));
+    const float wrapped = static_cast<float>(a_time - std::floor(a_time / length) * length);
+    // Rounding can land a time just below a loop's end on the end itself: that is the next start.
+    return wrapped >= Length || wrapped < 0.0f ? 0.0f : wrapped;
 }
 
-RootFrame AnimationClip::InterpolatedRoot(float a_time) const
+RootFrame AnimationClip::InterpolatedRoot(FramePlace a_place) const
 {
-    const float frame = Clamp(a_time, 0.0f, Length) / FrameInterval();
-    const int index = std::min(static_cast<int>(frame), m_frameCount - 2);
-    const float t = frame - static_cast<float>(index);
-    const RootFrame& a = m_root[static_cast<size_t>(index)];
-    const RootFrame& b = m_root[static_cast<size_t>(index) + 1];
+    const size_t index = static_cast<size_t>(a_place.Index);
+    const float t = a_place.Blend;
+    const RootFrame& a = m_root[index];
+    const RootFrame& b = m_root[index + 1];
     const float sign = glm::dot(a.Rotation, b.Rotation) < 0.0f ? -1.0f : 1.0f;
     return RootFrame{a.Position + (b.Position - a.Position) * t,
                      glm::normalize(a.Rotation * (1.0f - t) + b.Rotation * (t * sign))};
@@ -73,8 +99,15 @@ RootFrame AnimationClip::ExtractedRoot(float a_time) const
 {
     if (m_root.empty())
         return RootFrame{};
+    return ExtractedRoot(Locate(Clamp(a_time, 0.0f, Length)));
+}
+
+RootFrame AnimationClip::ExtractedRoot(FramePlace a_place) const
+{
+    if (m_root.empty())
+        return RootFrame{};
     const RootFrame& start = m_root.front();
-    const RootFrame now = InterpolatedRoot(a_time);
+    const RootFrame now = InterpolatedRoot(a_place);
     RootFrame extracted = start;
     if (RootMotion.Planar)
     {

@@ -89,8 +89,18 @@ public:
     int FindTrack(std::string_view a_joint) const;
     bool HasRootTrack() const { return !m_root.empty(); }
 
-    const Vec3* FramePositions(int a_frame) const { return &m_positions[Offset(a_frame)]; }
-    const Quat* FrameRotations(int a_frame) const { return &m_rotations[Offset(a_frame)]; }
+    Vec3 TrackPosition(int a_frame, int a_track) const;
+    Quat TrackRotation(int a_frame, int a_track) const;
+
+    // Stored frames, for the sampler: each frame is k_trackChannels rows of TrackStride() floats,
+    // one row per channel (position x, y, z, rotation x, y, z, w), one column per track, so that
+    // neighbouring tracks are sampled together. Columns past TrackCount() hold the identity.
+    static constexpr int k_trackChannels = 7;
+    int TrackStride() const { return m_stride; }
+    const float* FrameChannels(int a_frame) const
+    {
+        return m_frames.data() + static_cast<size_t>(a_frame) * k_trackChannels * static_cast<size_t>(m_stride);
+    }
     const std::vector<RootFrame>& RootTrack() const { return m_root; }
 
     // a_time brought into the clip: wrapped for a looping clip, clamped for any other.
@@ -98,10 +108,25 @@ public:
     // Seconds between two stored frames; 0 without tracks.
     float FrameInterval() const { return m_frameCount > 1 ? Length / static_cast<float>(m_frameCount - 1) : 0.0f; }
 
+    // Where a clip time (already wrapped or clamped) falls among the stored frames: between frame
+    // Index and the next, Blend of the way along. Needs two frames or more.
+    struct FramePlace
+    {
+        int Index = 0;
+        float Blend = 0.0f;
+    };
+    FramePlace Locate(float a_time) const
+    {
+        const float frame = Length > 0.0f ? a_time * static_cast<float>(m_frameCount - 1) / Length : 0.0f;
+        const int index = std::clamp(static_cast<int>(frame), 0, m_frameCount - 2);
+        return FramePlace{index, std::clamp(frame - static_cast<float>(index), 0.0f, 1.0f)};
+    }
+
     // The part of the root's place that RootMotion takes out of the pose, at a clip time (wrapped
     // or clamped); what RootMotion leaves in the pose stays at its value of time 0. Identity
     // without a root track.
     RootFrame ExtractedRoot(float a_time) const;
+    RootFrame ExtractedRoot(FramePlace a_place) const;
     // The root's movement from a_from to a_to, times in seconds of playback that are not wrapped:
     // a looping clip adds a whole loop's movement for every end it passes, a clip that does not
     // loop stops at its ends. Backward playback gives the reverse movement.
@@ -122,13 +147,16 @@ public:
     float CurveValue(std::string_view a_name, float a_time) const;
 
 private:
-    RootFrame InterpolatedRoot(float a_time) const;
-    size_t Offset(int a_frame) const { return static_cast<size_t>(a_frame) * m_trackJoints.size(); }
+    RootFrame InterpolatedRoot(FramePlace a_place) const;
+    float Channel(int a_frame, int a_channel, int a_track) const
+    {
+        return FrameChannels(a_frame)[a_channel * m_stride + a_track];
+    }
 
     std::vector<std::string> m_trackJoints;
     int m_frameCount = 0;
-    std::vector<Vec3> m_positions;
-    std::vector<Quat> m_rotations;
+    int m_stride = 0;
+    std::vector<float> m_frames;
     std::vector<RootFrame> m_root;
 };
 

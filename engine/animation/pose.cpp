@@ -12,6 +12,12 @@ Quat Nlerp(const Quat& a_from, const Quat& a_to, float a_t)
     return glm::normalize(a_from * (1.0f - a_t) + a_to * (a_t * sign));
 }
 
+inline JointTransform CombineInline(const JointTransform& a_parent, const JointTransform& a_child)
+{
+    return JointTransform{a_parent.Position + a_parent.Rotation * (a_parent.Scale * a_child.Position),
+                          a_parent.Rotation * a_child.Rotation, a_parent.Scale * a_child.Scale};
+}
+
 float MaskWeight(std::span<const float> a_jointWeights, size_t a_joint)
 {
     return a_jointWeights.empty() ? 1.0f : a_jointWeights[a_joint];
@@ -20,8 +26,7 @@ float MaskWeight(std::span<const float> a_jointWeights, size_t a_joint)
 
 JointTransform Combine(const JointTransform& a_parent, const JointTransform& a_child)
 {
-    return JointTransform{a_parent.Position + a_parent.Rotation * (a_parent.Scale * a_child.Position),
-                          a_parent.Rotation * a_child.Rotation, a_parent.Scale * a_child.Scale};
+    return CombineInline(a_parent, a_child);
 }
 
 JointTransform Inverse(const JointTransform& a_transform)
@@ -46,7 +51,7 @@ void LocalToModel(const Skeleton& a_skeleton, std::span<const JointTransform> a_
         const int parent = parents[joint];
         a_model[static_cast<size_t>(joint)] =
             parent < 0 ? a_local[static_cast<size_t>(joint)]
-                       : Combine(a_model[static_cast<size_t>(parent)], a_local[static_cast<size_t>(joint)]);
+                       : CombineInline(a_model[static_cast<size_t>(parent)], a_local[static_cast<size_t>(joint)]);
     }
 }
 
@@ -73,7 +78,10 @@ void Accumulate(std::span<JointTransform> a_sum, std::span<const JointTransform>
 void FinishAccumulation(std::span<JointTransform> a_sum)
 {
     for (JointTransform& joint : a_sum)
-        joint.Rotation = NormalizeSafe(joint.Rotation);
+    {
+        const float length = glm::length(joint.Rotation);
+        joint.Rotation = length > 0.0f ? joint.Rotation * (1.0f / length) : QuatIdentity();
+    }
 }
 
 void BlendOverride(std::span<JointTransform> a_base, std::span<const JointTransform> a_layer, float a_weight,

@@ -32,12 +32,13 @@ struct PairedNames
 };
 
 const PairedNames k_pairedNames[] = {
-    {HumanBone::LeftUpperLeg, HumanBone::RightUpperLeg, {"upleg", "upperleg", "thigh"}},
+    {HumanBone::LeftUpperLeg, HumanBone::RightUpperLeg, {"upleg", "upperleg", "thigh", "hip"}},
     {HumanBone::LeftLowerLeg, HumanBone::RightLowerLeg, {"leg", "lowerleg", "shin", "knee", "calf"}},
     {HumanBone::LeftFoot, HumanBone::RightFoot, {"foot", "ankle"}},
     {HumanBone::LeftToes, HumanBone::RightToes, {"toebase", "toes", "toe"}},
     {HumanBone::LeftShoulder, HumanBone::RightShoulder, {"shoulder", "clavicle", "collar"}},
-    {HumanBone::LeftUpperArm, HumanBone::RightUpperArm, {"arm", "upperarm"}},
+    // Rigs that call the collar bone the shoulder call the upper arm so.
+    {HumanBone::LeftUpperArm, HumanBone::RightUpperArm, {"arm", "upperarm", "shoulder"}},
     {HumanBone::LeftLowerArm, HumanBone::RightLowerArm, {"forearm", "lowerarm", "elbow"}},
     {HumanBone::LeftHand, HumanBone::RightHand, {"hand", "wrist"}},
     {HumanBone::LeftEye, HumanBone::RightEye, {"eye"}},
@@ -119,24 +120,26 @@ int Skeleton::MapHumanoidByName()
     int mapped = 0;
     const auto map = [&](HumanBone a_bone, int a_joint)
     {
-        if (HumanJoint(a_bone) < 0)
-        {
-            SetHumanJoint(a_bone, a_joint);
-            ++mapped;
-        }
+        if (HumanJoint(a_bone) >= 0)
+            return false;
+        SetHumanJoint(a_bone, a_joint);
+        ++mapped;
+        return true;
     };
+    // Each joint plays one bone at most: the first in the tables that is still free.
     for (int joint = 0; joint < JointCount(); ++joint)
     {
         const std::string simple = Simplify(JointName(joint));
+        bool taken = false;
         for (const BoneNames& bone : k_centreNames)
-            if (Matches(simple, "", bone.Names))
-                map(bone.Bone, joint);
+            if (!taken && Matches(simple, "", bone.Names))
+                taken = map(bone.Bone, joint);
         for (const PairedNames& pair : k_pairedNames)
         {
-            if (Matches(simple, "left", pair.Names) || Matches(simple, "l", pair.Names))
-                map(pair.Left, joint);
-            else if (Matches(simple, "right", pair.Names) || Matches(simple, "r", pair.Names))
-                map(pair.Right, joint);
+            if (!taken && (Matches(simple, "left", pair.Names) || Matches(simple, "l", pair.Names)))
+                taken = map(pair.Left, joint);
+            else if (!taken && (Matches(simple, "right", pair.Names) || Matches(simple, "r", pair.Names)))
+                taken = map(pair.Right, joint);
         }
     }
     return mapped;
