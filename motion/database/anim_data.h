@@ -60,7 +60,7 @@ struct ClipReference
     std::string Name;
     float Length = 0.0f; // seconds
     bool IsLooping = false;
-    AnimationClipRef Clip; // not stored
+    AnimationClipRef Clip; // carried by clones, not stored
 
     static ClipReference Of(const AnimationClipRef& a_clip);
 
@@ -70,6 +70,7 @@ struct ClipReference
         a("Name", Name);
         a("Length", Length);
         a("IsLooping", IsLooping);
+        a.RunTime("Clip", Clip);
     }
 };
 

@@ -208,6 +208,9 @@ public:
         a("RotationWeight", RotationWeight);
         a("RotationWarpType", RotationWarpType);
         a("m_targetAnimData", m_targetAnimData);
+        a.RunTime("EventContacts", m_eventContacts);
+        a.RunTime("HasEventContacts", m_hasContacts);
+        a.RunTime("DesiredDelay", m_desiredDelay);
     }
 
 protected:

@@ -19,8 +19,8 @@ class PoseMask : public Engine::AssetOf<PoseMask>
 public:
     static constexpr std::string_view k_assetType = "PoseMask";
 
-    // The database it masks. Not stored: the database holds its mask, and a stored reference back
-    // would make the two own each other.
+    // The database it masks; a run-time field. The database holds its mask, so a stored reference
+    // back would make the two own each other.
     std::weak_ptr<KivAnimData> TargetAnimData;
     std::vector<std::int32_t> PoseUtilisation; // one count per pose, indexed by pose id
     std::int32_t UsedPoseCount = 0;            // poses given a positive count
@@ -32,6 +32,7 @@ public:
     template <class A>
     void Fields(A& a)
     {
+        a.RunTime("TargetAnimData", TargetAnimData);
         a("PoseUtilisation", PoseUtilisation);
         a("UsedPoseCount", UsedPoseCount);
     }

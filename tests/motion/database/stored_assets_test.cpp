@@ -82,6 +82,9 @@ TEST(StoredAnimData, SurvivesStoringAndLoadingFieldForField)
     EXPECT_EQ(data.poseMask, stored.Mask);
     EXPECT_EQ(data.FavourTagNames, stored.Data->FavourTagNames);
     EXPECT_EQ(data.Composites[0].Length, 1.2f);
+    EXPECT_EQ(data.Clips[0].Clip, nullptr) << "the clip itself is not stored";
+    // A clone carries the clip.
+    EXPECT_EQ(Engine::Asset::Clone(*stored.Data)->Clips[0].Clip, stored.Data->Clips[0].Clip);
 }
 
 TEST(StoredAnimData, DamagedFilesAreRefused)
