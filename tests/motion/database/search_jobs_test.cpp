@@ -477,6 +477,45 @@ TEST(SearchJobs, MinimaEdgeCases)
               1);
 }
 
+TEST(SearchJobs, AnyRangeCostsWhatTheWholeRunDoes)
+{
+    Random random;
+    constexpr int count = 29;
+    std::vector<Pose5> poses(count);
+    std::vector<Trajectory9> trajectories(count);
+    for (int i = 0; i < count; ++i)
+    {
+        const PoseData pose = RandomPose(random, 5, 9);
+        PackPose<5>(pose, poses[i]);
+        PackTrajectory<9>(pose.Trajectory, trajectories[i]);
+    }
+    ComputePose05Costs_VelCost pose;
+    pose.InputPoses = poses;
+    const std::vector<float> weights{1.0f, 0.5f, 2.0f, 1.5f, 0.25f};
+    pose.SetWeights(weights, weights, 0.75f);
+    pose.ResultantVelocityWeight = 0.2f;
+    pose.PoseInterval = 0.1f;
+    ComputeTrajectory09Costs trajectory;
+    trajectory.InputTrajectories = trajectories;
+    trajectory.TrajPosMultiplier = 3.0f;
+    trajectory.TrajFAngleMultiplier = 0.02f;
+    std::vector<float> whole(count), pieces(count, -1.0f), trajWhole(count), trajPieces(count, -1.0f);
+    pose.GoalCosts = whole;
+    pose.Execute();
+    trajectory.GoalCosts = trajWhole;
+    trajectory.Execute();
+    pose.GoalCosts = pieces;
+    trajectory.GoalCosts = trajPieces;
+    const std::pair<int, int> ranges[] = {{0, 1}, {1, 4}, {4, 4}, {4, 13}, {13, 14}, {14, 27}, {27, 40}, {-5, 0}};
+    for (const auto& [begin, end] : ranges)
+    {
+        pose.ExecuteRange(begin, end);
+        trajectory.ExecuteRange(begin, end);
+    }
+    EXPECT_EQ(pieces, whole);
+    EXPECT_EQ(trajPieces, trajWhole);
+}
+
 TEST(SearchJobs, AnEmptySetLeavesTheCostsUntouched)
 {
     float cost = -3.0f;
