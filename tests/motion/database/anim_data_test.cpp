@@ -3,6 +3,7 @@
 #include "database_fixture.h"
 #include "engine/core/jobs.h"
 #include "engine/core/log.h"
+#include "motion/database/minima_job.h"
 #include "motion/database/packing.h"
 #include "motion/database/pose_cost_job.h"
 #include "motion/database/trajectory_cost_job.h"
@@ -329,11 +330,33 @@ TEST(SearchJobsThreaded, BatchesOnWorkersMatchOneRun)
     trajectory.GoalCosts = trajThreaded;
     Engine::JobHandle poseHandle = Engine::Jobs::ScheduleParallel(pose, set->PoseCount(), k_searchBatchSize);
     Engine::JobHandle trajHandle = Engine::Jobs::ScheduleParallel(trajectory, set->PoseCount(), k_searchBatchSize);
+    // The minimum waits for both costs, on a worker.
+    std::int32_t chosen = -1;
+    FindMinima_FavourExclusive minima;
+    minima.PoseCosts = threaded;
+    minima.TrajCosts = trajThreaded;
+    minima.PoseFavour = set->FavourPacked.Span();
+    minima.PoseFavourTags = set->FavourTagsPacked.Span();
+    minima.FavourTags = ETags::Tag2;
+    minima.FavourMultiplier = 0.5f;
+    minima.ChosenPoseId = std::span{&chosen, 1};
+    Engine::JobHandle minimaHandle =
+        Engine::Jobs::Schedule(minima, Engine::Jobs::CombineDependencies(poseHandle, trajHandle));
     Engine::Jobs::ScheduleBatchedJobs();
+    Engine::Jobs::Complete(minimaHandle);
     Engine::Jobs::Complete(poseHandle);
     Engine::Jobs::Complete(trajHandle);
     EXPECT_EQ(direct, threaded);
     EXPECT_EQ(trajDirect, trajThreaded);
+    int expected = 0;
+    for (int i = 1; i < set->PoseCount(); ++i)
+    {
+        if (direct[i] + trajDirect[i] < direct[expected] + trajDirect[expected])
+        {
+            expected = i; // every pose has favour 1 and the favour tag, so the order is the plain one
+        }
+    }
+    EXPECT_EQ(chosen, expected);
     data->ReleaseNativeData(lease);
 }
 } // namespace
