@@ -62,16 +62,25 @@ void AnimationGraph::Evaluate(float a_deltaTime)
         if (m_skeleton)
             std::copy(m_skeleton->RestPose().begin(), m_skeleton->RestPose().end(), m_pose.begin());
         m_rootMotion = RootMotionDelta{};
+        if (m_listener)
+            m_listener(step);
         return;
     }
     Prepare(m_output, step, 0);
     AnimationNodeData* output = Resolve(m_output);
     if (!output)
+    {
+        m_rootMotion = RootMotionDelta{};
+        if (m_listener)
+            m_listener(step);
         return;
+    }
     EvaluateNode(*output, 1.0f, step);
     std::copy(output->Pose.begin(), output->Pose.end(), m_pose.begin());
     std::copy(m_pose.begin(), m_pose.end(), m_scene.begin());
     m_rootMotion = output->Motion;
+    if (m_listener)
+        m_listener(step);
 }
 
 // Script callbacks first, from the output down, each before the nodes below it, so that the
@@ -116,8 +125,7 @@ void AnimationGraph::EvaluateNode(AnimationNodeData& a_node, float a_weight, flo
     switch (a_node.Kind)
     {
     case AnimationNodeKind::Clip: EvaluateClip(a_node, a_weight); break;
-    case AnimationNodeKind::Mixer:
-    case AnimationNodeKind::Controller: EvaluateMix(a_node, a_weight, step); break;
+    case AnimationNodeKind::Mixer: EvaluateMix(a_node, a_weight, step); break;
     case AnimationNodeKind::LayerMixer: EvaluateLayers(a_node, a_weight, step); break;
     case AnimationNodeKind::Script:
         if (a_node.Traversal == ScriptTraversal::Mix)
