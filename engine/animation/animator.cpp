@@ -194,7 +194,7 @@ void Animator::RunPhase(World& a_world, bool a_physicsStep)
         if (&animator->GetWorld() == &a_world &&
             (animator->UpdateMode == AnimatorUpdateMode::AnimatePhysics) == a_physicsStep)
             animators.emplace_back(animator);
-    const FrameClock& clock = a_world.Time();
+    const Clock& clock = a_world.Time();
     for (const Ref<Animator>& animator : animators)
     {
         if (!animator || !animator->IsActiveAndEnabled())

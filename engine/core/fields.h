@@ -10,7 +10,9 @@
 //     };
 //
 // and that list drives the JSON form, the binary form and field-by-field copies. A derived type calls
-// its base's Fields first. Field kinds: bool, integers of every width, enums (stored as their integer),
+// its base's Fields first. A field that only makes sense while the program runs (a scene object, a
+// callback) is listed as a.RunTime("Target", Target): clones and CopyFields carry it, the stored
+// forms leave it out. Field kinds: bool, integers of every width, enums (stored as their integer),
 // float, double, std::string, glm vectors, quaternions and matrices, std::vector and std::array of any
 // kind, records with Fields, std::shared_ptr to an asset (stored as a reference by path) and
 // std::shared_ptr to a record (stored in place, or as none).
@@ -95,8 +97,17 @@ public:
 
 namespace Stored
 {
+// The storing visitors pass over run-time fields.
+struct SkipsRunTimeFields
+{
+    template <class F>
+    void RunTime(std::string_view, F&)
+    {
+    }
+};
+
 // Accepts any field; used to ask whether a type lists fields.
-struct AnyFieldVisitor
+struct AnyFieldVisitor : SkipsRunTimeFields
 {
     template <class F>
     void operator()(std::string_view, F&)
@@ -199,6 +210,11 @@ std::size_t MinBytes();
 // of it stores as its memory image.
 struct PackingProbe
 {
+    template <class F>
+    void RunTime(std::string_view, F&)
+    {
+        Packed = false; // its bytes are not stored
+    }
     const std::byte* Base;
     std::size_t Next = 0;
     bool Packed = true;
@@ -249,7 +265,7 @@ bool IsBulk()
         return false;
 }
 
-struct MinBytesCounter
+struct MinBytesCounter : SkipsRunTimeFields
 {
     std::size_t Bytes = 0;
     template <class F>
@@ -299,7 +315,7 @@ void Write(FieldWriter& a_writer, const T& a_value);
 template <class T>
 void Read(FieldReader& a_reader, T& a_value);
 
-struct WriteVisitor
+struct WriteVisitor : SkipsRunTimeFields
 {
     FieldWriter& Writer;
     template <class F>
@@ -311,7 +327,7 @@ struct WriteVisitor
     }
 };
 
-struct ReadVisitor
+struct ReadVisitor : SkipsRunTimeFields
 {
     FieldReader& Reader;
     template <class F>
@@ -329,7 +345,7 @@ struct ReadVisitor
 template <class T>
 void WriteFields(FieldWriter& a_writer, const T& a_record)
 {
-    WriteVisitor visitor{a_writer};
+    WriteVisitor visitor{{}, a_writer};
     // Fields is declared once for reading and writing; writing only reads through it.
     const_cast<T&>(a_record).Fields(visitor);
 }
@@ -337,7 +353,7 @@ void WriteFields(FieldWriter& a_writer, const T& a_record)
 template <class T>
 void ReadFields(FieldReader& a_reader, T& a_record)
 {
-    ReadVisitor visitor{a_reader};
+    ReadVisitor visitor{{}, a_reader};
     a_record.Fields(visitor);
 }
 
@@ -534,6 +550,11 @@ struct CollectFields
     {
         Sources.push_back(&a_field);
     }
+    template <class F>
+    void RunTime(std::string_view a_name, F& a_field)
+    {
+        (*this)(a_name, a_field);
+    }
 };
 
 struct AssignFields
@@ -545,12 +566,17 @@ struct AssignFields
     {
         a_field = *static_cast<const F*>(Sources[Next++]);
     }
+    template <class F>
+    void RunTime(std::string_view a_name, F& a_field)
+    {
+        (*this)(a_name, a_field);
+    }
 };
 } // namespace Stored
 
-// Copies every listed field of a_from into a_to by assignment: references to assets and in-place
-// records held by shared_ptr are shared, vectors and strings copied. Fields left off the list keep
-// their values.
+// Copies every listed field of a_from into a_to by assignment, run-time fields included: references
+// to assets and in-place records held by shared_ptr are shared, vectors and strings copied. Fields
+// left off the list keep their values.
 template <class T>
 void CopyFields(T& a_to, const T& a_from)
 {

@@ -44,7 +44,9 @@ public:
 
     using HookId = std::uint64_t;
 
+    // Game code's Time reads this runtime's clock while it exists.
     explicit Runtime(RuntimeOptions a_options = {});
+    ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
@@ -55,7 +57,8 @@ public:
     HookId AddHook(FramePhase a_phase, std::function<void()> a_hook);
     void RemoveHook(HookId a_id);
 
-    // Loads the first scene at once, before any frame; false for an unknown scene.
+    // Loads the first scene at once, before any frame (inside a frame it waits for the frame's
+    // end like any load); false for an unknown scene.
     bool StartIn(std::string_view a_scene);
     bool StartIn(int a_buildIndex);
 
@@ -72,6 +75,7 @@ private:
         std::function<void()> Run;
     };
     void RunHooks(FramePhase a_phase);
+    void ApplyFirstScene();
     double MeasureFrame();
 
     RuntimeOptions m_options;
@@ -79,5 +83,6 @@ private:
     std::vector<Hook> m_hooks;
     HookId m_nextHookId = 1;
     std::chrono::steady_clock::time_point m_lastFrame;
+    Clock* m_previousClock = nullptr;
 };
 } // namespace Engine

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <unistd.h>
 
@@ -597,24 +598,41 @@ TEST(StoredFields, BlockCopiesOnlyRecordsWhoseBytesAreTheirFieldsInOrder)
     EXPECT_FALSE(Stored::IsBulk<bool>());
 }
 
-struct Partly
+// A settings asset that also points at something of the running scene.
+class Steering : public AssetOf<Steering>
 {
-    int Listed = 0;
+public:
+    static constexpr std::string_view k_assetType = "TestSteering";
+    float Rate = 1.0f;
+    std::function<int()> Target; // stands for a scene object: not storable
     int Unlisted = 0;
     template <class A>
     void Fields(A& a)
     {
-        a("Listed", Listed);
+        a("Rate", Rate);
+        a.RunTime("Target", Target);
     }
 };
 
-TEST(StoredFields, CopyFieldsAssignsListedFieldsOnly)
+TEST(StoredFields, RunTimeFieldsAreClonedButNotStoredAndUnlistedFieldsAreLeftAlone)
 {
-    Partly from{1, 2};
-    Partly to{0, 9};
-    CopyFields(to, from);
-    EXPECT_EQ(to.Listed, 1);
-    EXPECT_EQ(to.Unlisted, 9);
+    auto steering = Asset::Create<Steering>("s");
+    steering->Rate = 3.0f;
+    steering->Target = [] { return 7; };
+    steering->Unlisted = 5;
+    auto clone = Asset::Clone(*steering);
+    EXPECT_EQ(clone->Rate, 3.0f);
+    ASSERT_TRUE(clone->Target);
+    EXPECT_EQ(clone->Target(), 7);
+    EXPECT_EQ(clone->Unlisted, 0);
+
+    const Result<std::vector<std::byte>> bytes = EncodeBinary(*steering);
+    ASSERT_TRUE(bytes);
+    Result<std::shared_ptr<Steering>> read = DecodeAsset<Steering>(bytes.Value(), "s.bin");
+    ASSERT_TRUE(read) << read.Error().Message();
+    EXPECT_EQ(read.Value()->Rate, 3.0f);
+    EXPECT_FALSE(read.Value()->Target);
+    EXPECT_EQ(EncodeJson(*steering).Value().find("Target"), std::string::npos);
 }
 } // namespace
 } // namespace Engine::Testing
