@@ -64,6 +64,7 @@ struct BlendFixture
     std::array<std::vector<JointTransform>, k_clips> Samples;
     std::vector<JointTransform> Blended = std::vector<JointTransform>(k_joints);
     std::vector<JointTransform> Model = std::vector<JointTransform>(k_joints);
+    std::array<std::span<const JointTransform>, k_clips> Views;
     const std::array<float, k_clips> Weights{0.4f, 0.3f, 0.2f, 0.1f};
 
     BlendFixture()
@@ -73,18 +74,15 @@ struct BlendFixture
             Clips[static_cast<size_t>(clip)] = BenchClip(Body, static_cast<unsigned>(clip) + 1u);
             Bindings[static_cast<size_t>(clip)] = ClipBinding{Clips[static_cast<size_t>(clip)], Body};
             Samples[static_cast<size_t>(clip)] = Body.RestPose();
+            Views[static_cast<size_t>(clip)] = Samples[static_cast<size_t>(clip)];
         }
     }
 
     void Run(const std::array<double, k_clips>& a_times)
     {
-        ClearPose(Blended);
         for (size_t clip = 0; clip < k_clips; ++clip)
-        {
             SampleClip(Clips[clip], Bindings[clip], a_times[clip], Samples[clip]);
-            Accumulate(Blended, Samples[clip], Weights[clip]);
-        }
-        FinishAccumulation(Blended);
+        BlendPoses(Views, Weights, Blended);
         LocalToModel(Body, Blended, Model);
     }
 };

@@ -2,7 +2,8 @@
 
 // The playback graph: nodes that play clips, mix and layer poses, run code each frame or run
 // jobs over the pose, joined input to output; one output node gives the graph's pose, root
-// motion and events. Evaluation allocates nothing once nodes are made.
+// motion and events. Evaluation allocates nothing once nodes are made (the event list, made for
+// 64 events a step, grows only past that).
 //
 // Time. Each node has a local time that advances by the frame step times its speed; a node's
 // inputs see its speed too, and a paused node stops its whole subtree. Playback from the time

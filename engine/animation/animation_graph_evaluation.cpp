@@ -177,8 +177,7 @@ void AnimationGraph::EvaluateClip(AnimationNodeData& a_node, float a_weight)
 void AnimationGraph::EvaluateMix(AnimationNodeData& a_node, float a_weight, float a_deltaTime)
 {
     MotionSum motion;
-    std::span<JointTransform> pose{a_node.Pose};
-    ClearPose(pose);
+    size_t mixed = 0;
     for (const AnimationNodeInput& input : a_node.Inputs)
     {
         AnimationNodeData* source = Resolve(input.Index, input.Generation);
@@ -190,12 +189,19 @@ void AnimationGraph::EvaluateMix(AnimationNodeData& a_node, float a_weight, floa
             continue;
         }
         EvaluateNode(*source, a_weight * input.Weight, a_deltaTime);
-        Accumulate(pose, source->Pose, input.Weight);
+        a_node.MixPoses[mixed] = source->Pose;
+        a_node.MixWeights[mixed] = input.Weight;
+        ++mixed;
         motion.Add(source->Motion, input.Weight);
     }
+    // What the weights leave out is the rest pose.
     if (motion.Weight < 1.0f && m_skeleton)
-        Accumulate(pose, m_skeleton->RestPose(), 1.0f - motion.Weight);
-    FinishAccumulation(pose);
+    {
+        a_node.MixPoses[mixed] = m_skeleton->RestPose();
+        a_node.MixWeights[mixed] = 1.0f - motion.Weight;
+        ++mixed;
+    }
+    BlendPoses(std::span{a_node.MixPoses}.first(mixed), std::span{a_node.MixWeights}.first(mixed), a_node.Pose);
     a_node.Motion = motion.Result();
 }
 
