@@ -163,7 +163,9 @@ void AnimationGraph::EvaluateClip(AnimationNodeData& a_node, float a_weight)
     }
     if (m_skeleton)
     {
-        std::copy(m_skeleton->RestPose().begin(), m_skeleton->RestPose().end(), a_node.Pose.begin());
+        // Joints without a track stand at rest.
+        if (!a_node.Binding.AnimatesEveryJoint)
+            std::copy(m_skeleton->RestPose().begin(), m_skeleton->RestPose().end(), a_node.Pose.begin());
         SampleClip(*clip, a_node.Binding, a_node.Time, a_node.Pose);
     }
     a_node.Motion = clip->RootMotionBetween(a_node.PreviousTime, a_node.Time);

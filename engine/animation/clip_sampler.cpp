@@ -3,6 +3,7 @@
 #include "engine/animation/lanes.h"
 #include "engine/animation/skeleton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -43,6 +44,11 @@ ClipBinding::ClipBinding(const AnimationClip& a_clip, const Skeleton& a_skeleton
             TopTracks.push_back(static_cast<int>(TrackJoints.size()));
         TrackJoints.push_back(joint);
     }
+    std::vector<bool> animated(static_cast<size_t>(a_skeleton.JointCount()), false);
+    for (const int joint : TrackJoints)
+        if (joint >= 0)
+            animated[static_cast<size_t>(joint)] = true;
+    AnimatesEveryJoint = std::find(animated.begin(), animated.end(), false) == animated.end();
 }
 
 void SampleClip(const AnimationClip& a_clip, const ClipBinding& a_binding, double a_time,
