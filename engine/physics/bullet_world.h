@@ -42,7 +42,8 @@ struct ControllerState
     ControllerSettings Settings;
     CollisionFlags Flags = CollidedNone;
     Vec3 Velocity{0.0f};
-    float FallSpeed = 0.0f; // the simple move's own vertical speed, metres per second
+    float FallSpeed = 0.0f;    // the simple move's own vertical speed, metres per second
+    float GroundHeight = 0.0f; // foot height where it last stood on a surface, metres
     bool MovedSinceStep = false;
     std::set<ColliderId> Touched;         // solid colliders met since the latest step
     std::set<ColliderId> TouchedLastStep; // what counted as touching at the latest step
@@ -126,6 +127,10 @@ struct PhysicsWorld::Impl
     std::vector<Proximity> NearSolids(const ColliderEntry& a_controller, double a_within) const;
     std::optional<SweepHit> SweepCapsule(const ColliderEntry& a_controller, const btVector3& a_from,
                                          const btVector3& a_delta, const std::set<ColliderId>& a_ignore) const;
+    // A ray that meets only what stops the controller: the hit's fraction and normal.
+    std::optional<std::pair<double, btVector3>> SolidRay(const ColliderEntry& a_controller, const btVector3& a_from,
+                                                         const btVector3& a_to,
+                                                         const std::set<ColliderId>& a_ignore) const;
     bool IsSolidFor(const ColliderEntry& a_controller, const ColliderEntry& a_other) const;
 
     // Controllers.

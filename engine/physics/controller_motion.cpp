@@ -22,6 +22,7 @@ constexpr int k_recoveryIterations = 6;
 constexpr double k_minMove = 1e-6;    // metres; shorter remainders are dropped
 constexpr double k_minApproach = 0.2; // cosine; grazing hits back off as if met at this angle
 constexpr double k_heightTolerance = 1e-4;
+constexpr double k_footingProbe = 0.02; // metres
 const btVector3 k_btUp(0, 1, 0);
 
 // How a sideways slide treats what it meets.
@@ -36,6 +37,7 @@ struct Attempt
 {
     btVector3 Center{0, 0, 0};
     int Flags = CollidedNone;
+    bool SolidFooting = false; // stood on a surface rather than an edge
     std::set<ColliderId> Touched;
 };
 
@@ -49,14 +51,42 @@ struct ControllerMotion
     const std::set<ColliderId>& Ignore;
     double Skin;
     double WalkableCos;
+    double Baseline; // foot height of the ground last stood on, metres
 
     bool Walkable(const btVector3& a_normal) const { return a_normal.y() >= WalkableCos - 1e-6; }
 
-    void Classify(const SweepHit& a_hit, const btVector3& a_center, Attempt& a_attempt) const
+    // Whether a contact gives footing: a walkable normal on a real surface. The rounded bottom also
+    // meets edges at walkable-looking angles; a short ray just beside the contact, on the capsule's
+    // side of it, tells an edge (nothing there but what lies further down) from a slope or a floor.
+    bool Footing(const SweepHit& a_hit, const btVector3& a_center) const
+    {
+        if (!Walkable(a_hit.Normal))
+            return false;
+        btVector3 inward = Horizontal(a_center - a_hit.Point);
+        const double offset = std::min(inward.length(), k_footingProbe);
+        if (offset > 1e-9)
+            inward.normalize();
+        const btVector3 origin = a_hit.Point + inward * offset + k_btUp * k_footingProbe;
+        const double slope = std::sqrt(std::max(1.0 - WalkableCos * WalkableCos, 0.0)) / std::max(WalkableCos, 1e-3);
+        const double reach = k_footingProbe + offset * slope + 0.005;
+        const std::optional<std::pair<double, btVector3>> ground =
+            World.SolidRay(Entry, origin, origin - k_btUp * (reach + k_footingProbe), Ignore);
+        return ground && ground->first * (reach + k_footingProbe) <= reach && Walkable(ground->second);
+    }
+
+    // An edge that the rounded bottom rests on holds the controller while it climbs a step: up to
+    // one step offset above the ground it last stood on, never higher, so edges cannot be climbed
+    // one after another.
+    bool EdgeFooting(const SweepHit& a_hit) const
+    {
+        return Walkable(a_hit.Normal) && a_hit.Point.y() <= Baseline + Settings.StepOffset + k_heightTolerance;
+    }
+
+    void Classify(const SweepHit& a_hit, const btVector3& a_center, bool a_footing, Attempt& a_attempt) const
     {
         a_attempt.Touched.insert(a_hit.Collider);
         const double capHeight = std::max(0.5 * Settings.Height - Settings.Radius, 0.0);
-        if (Walkable(a_hit.Normal))
+        if (a_footing)
             a_attempt.Flags |= CollidedBelow;
         else if (a_hit.Normal.y() < -1e-3 && a_hit.Point.y() > a_center.y() + capHeight)
             a_attempt.Flags |= CollidedAbove;
@@ -88,7 +118,7 @@ struct ControllerMotion
         const btVector3 direction = a_delta / length;
         const double travel = Travel(hit->Fraction * length, -direction.dot(hit->Normal));
         a_attempt.Center += direction * travel;
-        Classify(*hit, a_attempt.Center, a_attempt);
+        Classify(*hit, a_attempt.Center, false, a_attempt);
         return travel;
     }
 
@@ -110,12 +140,14 @@ struct ControllerMotion
             const btVector3 direction = remaining / length;
             const double travel = Travel(hit->Fraction * length, -direction.dot(hit->Normal));
             a_attempt.Center += direction * travel;
-            Classify(*hit, a_attempt.Center, a_attempt);
-            if (a_stopOnGround && Walkable(hit->Normal))
+            const bool footing = Footing(*hit, a_attempt.Center);
+            Classify(*hit, a_attempt.Center, footing, a_attempt);
+            a_attempt.SolidFooting |= footing;
+            if (a_stopOnGround && footing)
                 return;
 
             btVector3 plane = hit->Normal;
-            if (a_mode == SlideMode::Horizontal || (a_mode == SlideMode::ClimbWalkable && !Walkable(plane)))
+            if (a_mode == SlideMode::Horizontal || (a_mode == SlideMode::ClimbWalkable && !footing))
             {
                 plane = Horizontal(plane);
                 if (plane.length2() < 1e-12)
@@ -172,17 +204,20 @@ struct ControllerMotion
         const std::optional<SweepHit> ground =
             World.SweepCapsule(Entry, attempt.Center, -k_btUp * (needed + reach), Ignore);
         const double groundDistance = ground ? ground->Fraction * (needed + reach) : needed + reach;
-        if (ground && Walkable(ground->Normal))
+        const btVector3 landed = attempt.Center - k_btUp * groundDistance;
+        const bool solid = ground && Footing(*ground, landed);
+        if (ground && (solid || EdgeFooting(*ground)))
         {
             attempt.Center -= k_btUp * Travel(groundDistance, ground->Normal.y());
-            Classify(*ground, attempt.Center, attempt);
+            Classify(*ground, attempt.Center, true, attempt);
+            attempt.SolidFooting |= solid;
         }
         else if (ground && groundDistance < needed)
         {
             // Steep ground under us: land on it and slide down the rest of the way.
             const double travel = Travel(groundDistance, ground->Normal.y());
             attempt.Center -= k_btUp * travel;
-            Classify(*ground, attempt.Center, attempt);
+            Classify(*ground, attempt.Center, false, attempt);
             Slide(attempt, -k_btUp * (needed - travel), SlideMode::Free, true);
         }
         else
@@ -279,6 +314,37 @@ struct NearCallback final : btCollisionWorld::ContactResultCallback
     }
 };
 
+struct SolidRayCallback final : btCollisionWorld::RayResultCallback
+{
+    const PhysicsWorld::Impl& World;
+    const ColliderEntry& Controller;
+    const std::set<ColliderId>& Ignore;
+    btVector3 Normal{0, 0, 0};
+
+    SolidRayCallback(const PhysicsWorld::Impl& a_world, const ColliderEntry& a_controller,
+                     const std::set<ColliderId>& a_ignore)
+        : World(a_world),
+          Controller(a_controller),
+          Ignore(a_ignore)
+    {
+    }
+
+    bool needsCollision(btBroadphaseProxy* a_proxy) const override
+    {
+        const auto* object = static_cast<const btCollisionObject*>(a_proxy->m_clientObject);
+        return World.IsSolidFor(Controller, *World.EntryOf(object)) && !Ignore.contains(World.IdOf(object));
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& a_result, bool a_normalInWorldSpace) override
+    {
+        m_closestHitFraction = a_result.m_hitFraction;
+        m_collisionObject = a_result.m_collisionObject;
+        Normal = a_normalInWorldSpace ? a_result.m_hitNormalLocal
+                                      : m_collisionObject->getWorldTransform().getBasis() * a_result.m_hitNormalLocal;
+        return m_closestHitFraction;
+    }
+};
+
 void PlaceObject(btCollisionWorld& a_world, btCollisionObject& a_object, const btVector3& a_center)
 {
     btTransform transform = a_object.getWorldTransform();
@@ -306,6 +372,22 @@ std::optional<SweepHit> PhysicsWorld::Impl::SweepCapsule(const ColliderEntry& a_
             callback.Hit->Normal = -callback.Hit->Normal;
     }
     return callback.Hit;
+}
+
+std::optional<std::pair<double, btVector3>> PhysicsWorld::Impl::SolidRay(const ColliderEntry& a_controller,
+                                                                         const btVector3& a_from, const btVector3& a_to,
+                                                                         const std::set<ColliderId>& a_ignore) const
+{
+    SolidRayCallback callback(*this, a_controller, a_ignore);
+    m_world->rayTest(a_from, a_to, callback);
+    if (!callback.hasHit())
+        return std::nullopt;
+    btVector3 normal = callback.Normal;
+    if (normal.length2() > 0.0)
+        normal.normalize();
+    if (normal.dot(a_to - a_from) > 0.0)
+        normal = -normal;
+    return std::pair{static_cast<double>(callback.m_closestHitFraction), normal};
 }
 
 std::vector<PhysicsWorld::Impl::Proximity> PhysicsWorld::Impl::NearSolids(const ColliderEntry& a_controller,
@@ -346,12 +428,12 @@ CollisionFlags PhysicsWorld::Impl::MoveController(ColliderEntry& a_entry, const 
     for (const Proximity& near : NearSolids(a_entry, 0.0))
         inside.insert(near.Collider);
 
+    const bool wasGrounded = (state.Flags & CollidedBelow) != 0;
     btVector3 motion = ToBt(a_motion);
     if (!std::isfinite(motion.length2()))
         motion.setZero();
     const ControllerMotion mover{*this,  a_entry, settings,
                                  inside, skin,    std::cos(std::clamp(settings.SlopeLimit, 0.0f, 90.0f) * k_degToRad)};
-    const bool wasGrounded = (state.Flags & CollidedBelow) != 0;
     Attempt attempt = mover.Run(center, motion, wasGrounded, true, true);
     if (!mover.Acceptable(attempt, center, motion))
         attempt = mover.Run(center, motion, wasGrounded, false, true);
@@ -363,6 +445,9 @@ CollisionFlags PhysicsWorld::Impl::MoveController(ColliderEntry& a_entry, const 
     // dynamic bodies accordingly.
     PlaceObject(*m_world, object, ToBt(a_entry.Position) + offset);
     state.Flags = static_cast<CollisionFlags>(attempt.Flags);
+    // Landing from the air on an edge makes that edge the ground to climb from.
+    if ((attempt.Flags & CollidedBelow) && (attempt.SolidFooting || !wasGrounded))
+        state.GroundHeight = a_entry.Position.y;
     state.Velocity = a_deltaTime > 0.0f ? (a_entry.Position - startFoot) / a_deltaTime : Vec3{0.0f};
     state.Touched.insert(attempt.Touched.begin(), attempt.Touched.end());
     state.MovedSinceStep = true;
