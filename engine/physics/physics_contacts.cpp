@@ -4,19 +4,20 @@ namespace Engine
 {
 namespace
 {
-// Surfaces closer than this touch (metres). Resting bodies sink in a little; a controller keeps its
-// skin away and counts what its moves met instead.
-constexpr double k_touchDistance = 1e-3;
+// Bodies closer than this touch (metres): the solver already pushes at that distance. A trigger is
+// entered only by a real overlap. A controller keeps its skin away from solids and counts what its
+// moves met instead.
+constexpr double k_touchDistance = 0.015;
 
 std::pair<ColliderId, ColliderId> Ordered(ColliderId a_a, ColliderId a_b)
 {
     return a_a < a_b ? std::pair{a_a, a_b} : std::pair{a_b, a_a};
 }
 
-bool Touching(const btPersistentManifold& a_manifold)
+bool Touching(const btPersistentManifold& a_manifold, double a_within)
 {
     for (int i = 0; i < a_manifold.getNumContacts(); ++i)
-        if (a_manifold.getContactPoint(i).getDistance() <= k_touchDistance)
+        if (a_manifold.getContactPoint(i).getDistance() <= a_within)
             return true;
     return false;
 }
@@ -35,11 +36,11 @@ void PhysicsWorld::Impl::UpdateContacts()
     for (int i = 0; i < m_dispatcher->getNumManifolds(); ++i)
     {
         const btPersistentManifold& manifold = *m_dispatcher->getManifoldByIndexInternal(i);
-        if (!Touching(manifold))
-            continue;
         const ColliderEntry& a = *EntryOf(manifold.getBody0());
         const ColliderEntry& b = *EntryOf(manifold.getBody1());
         const bool trigger = a.Trigger || b.Trigger;
+        if (!Touching(manifold, trigger ? 0.0 : k_touchDistance))
+            continue;
         if (!trigger && (!Collides(a) || !Collides(b)))
             continue;
         now[Ordered(IdOf(manifold.getBody0()), IdOf(manifold.getBody1()))] = trigger;
