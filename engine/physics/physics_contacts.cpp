@@ -1,4 +1,5 @@
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/contact_pairs.h"
 
 namespace Engine
 {
@@ -73,32 +74,12 @@ void PhysicsWorld::Impl::UpdateContacts()
     }
 
     m_contacts.clear();
-    auto previous = m_touching.begin();
-    auto current = now.begin();
-    const auto emit = [&](ContactPhase a_phase, const std::pair<ColliderId, ColliderId>& a_pair, bool a_trigger)
-    {
-        m_contacts.push_back(
-            {a_phase, a_trigger, a_pair.first, a_pair.second, Find(a_pair.first)->Owner, Find(a_pair.second)->Owner});
-    };
-    while (previous != m_touching.end() || current != now.end())
-    {
-        if (current == now.end() || (previous != m_touching.end() && previous->first < current->first))
-        {
-            emit(ContactPhase::Exit, previous->first, previous->second);
-            ++previous;
-        }
-        else if (previous == m_touching.end() || current->first < previous->first)
-        {
-            emit(ContactPhase::Enter, current->first, current->second);
-            ++current;
-        }
-        else
-        {
-            emit(ContactPhase::Stay, current->first, current->second);
-            ++previous;
-            ++current;
-        }
-    }
+    DiffPairs(m_touching, now,
+              [&](ContactPhase a_phase, const std::pair<ColliderId, ColliderId>& a_pair, bool a_trigger)
+              {
+                  m_contacts.push_back({a_phase, a_trigger, a_pair.first, a_pair.second, Find(a_pair.first)->Owner,
+                                        Find(a_pair.second)->Owner});
+              });
     m_touching = std::move(now);
 }
 } // namespace Engine

@@ -29,17 +29,20 @@ enum class QueryTriggers
     Ignore,
 };
 
-// A collider of a world, generation-counted: an id whose collider was removed never finds a later
-// collider that reuses its slot.
-struct ColliderId
+// Something in a physics world, generation-counted: an id whose thing was removed never finds a later
+// one that reuses its slot.
+template <typename Tag>
+struct PhysicsId
 {
     std::uint32_t Index = 0;
-    std::uint32_t Generation = 0; // 0: no collider
+    std::uint32_t Generation = 0; // 0: nothing
 
     bool Valid() const { return Generation != 0; }
     explicit operator bool() const { return Valid(); }
-    auto operator<=>(const ColliderId&) const = default;
+    auto operator<=>(const PhysicsId&) const = default;
 };
+
+using ColliderId = PhysicsId<struct ColliderTag>;
 
 struct BoxShape
 {
@@ -106,13 +109,16 @@ enum class ContactPhase
 
 // Two colliders that touch (a collision) or overlap where one is a trigger. A is the collider with the
 // lower id.
-struct ContactEvent
+template <typename Id>
+struct ContactEventOf
 {
     ContactPhase Phase = ContactPhase::Enter;
     bool Trigger = false;
-    ColliderId A;
-    ColliderId B;
+    Id A;
+    Id B;
     void* OwnerA = nullptr;
     void* OwnerB = nullptr;
 };
+
+using ContactEvent = ContactEventOf<ColliderId>;
 } // namespace Engine
