@@ -432,8 +432,9 @@ CollisionFlags PhysicsWorld::Impl::MoveController(ColliderEntry& a_entry, const 
     btVector3 motion = ToBt(a_motion);
     if (!std::isfinite(motion.length2()))
         motion.setZero();
-    const ControllerMotion mover{*this,  a_entry, settings,
-                                 inside, skin,    std::cos(std::clamp(settings.SlopeLimit, 0.0f, 90.0f) * k_degToRad)};
+    const double walkableCos = std::cos(std::clamp(settings.SlopeLimit, 0.0f, 90.0f) * k_degToRad);
+    const double baseline = wasGrounded ? state.GroundHeight : startFoot.y;
+    const ControllerMotion mover{*this, a_entry, settings, inside, skin, walkableCos, baseline};
     Attempt attempt = mover.Run(center, motion, wasGrounded, true, true);
     if (!mover.Acceptable(attempt, center, motion))
         attempt = mover.Run(center, motion, wasGrounded, false, true);
@@ -454,16 +455,37 @@ CollisionFlags PhysicsWorld::Impl::MoveController(ColliderEntry& a_entry, const 
     return state.Flags;
 }
 
+namespace
+{
+float Finite(float a_value, float a_fallback) { return std::isfinite(a_value) ? a_value : a_fallback; }
+
+// Settings the motion can rely on: sizes and distances not negative, angles within a quarter turn.
+ControllerSettings Sanitized(ControllerSettings a_settings)
+{
+    a_settings.Radius = std::max(Finite(a_settings.Radius, 0.0f), 0.0f);
+    a_settings.Height = std::max(Finite(a_settings.Height, 0.0f), 0.0f);
+    a_settings.StepOffset = std::max(Finite(a_settings.StepOffset, 0.0f), 0.0f);
+    a_settings.SlopeLimit = std::clamp(Finite(a_settings.SlopeLimit, 0.0f), 0.0f, 90.0f);
+    a_settings.SkinWidth = std::max(Finite(a_settings.SkinWidth, 0.0f), 0.0f);
+    if (!std::isfinite(a_settings.Center.x) || !std::isfinite(a_settings.Center.y) ||
+        !std::isfinite(a_settings.Center.z))
+        a_settings.Center = Vec3{0.0f};
+    return a_settings;
+}
+} // namespace
+
 ColliderId PhysicsWorld::AddController(const ControllerDesc& a_desc)
 {
     ColliderEntry entry;
-    entry.Position = a_desc.Position;
+    const Vec3& position = a_desc.Position;
+    entry.Position =
+        std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) ? position : Vec3{0.0f};
     entry.Layer = std::clamp(a_desc.Layer, 0, k_layerCount - 1);
     entry.Enabled = a_desc.Enabled;
     entry.Owner = a_desc.Owner;
     entry.Controller = ControllerState{};
-    entry.Controller->Settings = a_desc.Settings;
-    entry.ShapeDesc = CapsuleShape{a_desc.Settings.Radius, a_desc.Settings.Height};
+    entry.Controller->Settings = Sanitized(a_desc.Settings);
+    entry.ShapeDesc = CapsuleShape{entry.Controller->Settings.Radius, entry.Controller->Settings.Height};
     return m_impl->Add(std::move(entry));
 }
 
@@ -485,16 +507,17 @@ void PhysicsWorld::SetControllerSettings(ColliderId a_id, const ControllerSettin
     if (!entry || !entry->Controller)
         return;
     const ControllerSettings old = entry->Controller->Settings;
-    entry->Controller->Settings = a_settings;
-    entry->ShapeDesc = CapsuleShape{a_settings.Radius, a_settings.Height};
-    if (old.Radius != a_settings.Radius || old.Height != a_settings.Height)
+    const ControllerSettings settings = Sanitized(a_settings);
+    entry->Controller->Settings = settings;
+    entry->ShapeDesc = CapsuleShape{settings.Radius, settings.Height};
+    if (old.Radius != settings.Radius || old.Height != settings.Height)
     {
         m_impl->BuildShape(*entry);
         m_impl->RebuildObject(*entry);
     }
-    else if (old.DetectCollisions != a_settings.DetectCollisions)
+    else if (old.DetectCollisions != settings.DetectCollisions)
         m_impl->RebuildObject(*entry);
-    else if (old.Center != a_settings.Center)
+    else if (old.Center != settings.Center)
         m_impl->SyncTransform(*entry);
 }
 

@@ -17,6 +17,21 @@ constexpr int k_fixedGroup = btBroadphaseProxy::StaticFilter;
 
 float NonNegative(float a_value) { return std::isfinite(a_value) ? std::max(a_value, 0.0f) : 0.0f; }
 
+bool Finite(const Vec3& a_v) { return std::isfinite(a_v.x) && std::isfinite(a_v.y) && std::isfinite(a_v.z); }
+bool Finite(const Quat& a_q)
+{
+    return std::isfinite(a_q.x) && std::isfinite(a_q.y) && std::isfinite(a_q.z) && std::isfinite(a_q.w);
+}
+
+// A pose the collision library can hold: a position that is not a number would break its broadphase.
+bool ValidPose(const Vec3& a_position, const Quat& a_rotation)
+{
+    if (Finite(a_position) && Finite(a_rotation))
+        return true;
+    Log::Warning("A collider was given a position or rotation that is not a number; it stays where it was");
+    return false;
+}
+
 std::unique_ptr<btTriangleMesh> BuildMesh(const MeshShape& a_mesh)
 {
     auto mesh = std::make_unique<btTriangleMesh>();
@@ -101,7 +116,8 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& a_entry)
             using T = std::decay_t<decltype(a_shape)>;
             if constexpr (std::is_same_v<T, BoxShape>)
             {
-                auto box = std::make_unique<btBoxShape>(ToBt(glm::abs(a_shape.HalfExtents)));
+                const Vec3 half = Finite(a_shape.HalfExtents) ? glm::abs(a_shape.HalfExtents) : Vec3{0.0f};
+                auto box = std::make_unique<btBoxShape>(ToBt(half));
                 box->setMargin(0.0); // a margin rounds the corners and makes casts stop short
                 return box;
             }
@@ -247,9 +263,12 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDesc& a_desc)
 {
     ColliderEntry entry;
     entry.ShapeDesc = a_desc.Shape;
-    entry.Center = a_desc.Center;
-    entry.Position = a_desc.Position;
-    entry.Rotation = a_desc.Rotation;
+    entry.Center = Finite(a_desc.Center) ? a_desc.Center : Vec3{0.0f};
+    if (ValidPose(a_desc.Position, a_desc.Rotation))
+    {
+        entry.Position = a_desc.Position;
+        entry.Rotation = NormalizeSafe(a_desc.Rotation);
+    }
     entry.Layer = std::clamp(a_desc.Layer, 0, k_layerCount - 1);
     entry.Trigger = a_desc.Trigger;
     entry.Enabled = a_desc.Enabled;
@@ -281,10 +300,11 @@ bool PhysicsWorld::Contains(ColliderId a_id) const { return m_impl->Find(a_id) !
 
 void PhysicsWorld::SetPose(ColliderId a_id, const Vec3& a_position, const Quat& a_rotation)
 {
-    if (ColliderEntry* entry = m_impl->Find(a_id))
+    ColliderEntry* entry = m_impl->Find(a_id);
+    if (entry && ValidPose(a_position, a_rotation))
     {
         entry->Position = a_position;
-        entry->Rotation = a_rotation;
+        entry->Rotation = NormalizeSafe(a_rotation);
         if (entry->Body)
             entry->Body->Target.reset();
         m_impl->SyncTransform(*entry);
@@ -314,7 +334,7 @@ void PhysicsWorld::SetShape(ColliderId a_id, const ColliderShape& a_shape, const
         return;
     }
     entry->ShapeDesc = a_shape;
-    entry->Center = a_center;
+    entry->Center = Finite(a_center) ? a_center : Vec3{0.0f};
     m_impl->BuildShape(*entry);
     m_impl->RebuildObject(*entry);
 }
@@ -478,14 +498,14 @@ Vec3 PhysicsWorld::Velocity(ColliderId a_id) const
 void PhysicsWorld::SetVelocity(ColliderId a_id, const Vec3& a_velocity)
 {
     ColliderEntry* entry = m_impl->Find(a_id);
-    if (entry && entry->Body && !entry->Body->Kinematic)
+    if (entry && entry->Body && !entry->Body->Kinematic && Finite(a_velocity))
         entry->Object->setLinearVelocity(ToBt(a_velocity));
 }
 
 void PhysicsWorld::MovePosition(ColliderId a_id, const Vec3& a_position)
 {
     ColliderEntry* entry = m_impl->Find(a_id);
-    if (entry && entry->Body)
+    if (entry && entry->Body && ValidPose(a_position, QuatIdentity()))
         entry->Body->Target = ToBt(a_position);
 }
 

@@ -106,12 +106,13 @@ struct Track
     }
 
     float m_fallSpeed = 0.0f;
+    float FrameTime = k_frame; // seconds
 
     // One frame of running: horizontal speed plus gravity, pressed down while grounded.
     void Frame(const Vec3& a_velocity)
     {
-        m_fallSpeed = World.IsGrounded(Player) ? -2.0f : m_fallSpeed - 9.81f * k_frame;
-        World.Move(Player, a_velocity * k_frame + k_up * (m_fallSpeed * k_frame), k_frame);
+        m_fallSpeed = World.IsGrounded(Player) ? -2.0f : m_fallSpeed - 9.81f * FrameTime;
+        World.Move(Player, a_velocity * FrameTime + k_up * (m_fallSpeed * FrameTime), FrameTime);
         WorstPenetration = std::max(WorstPenetration, Penetration());
     }
 
@@ -164,50 +165,54 @@ TEST_F(Course, FallsUngroundedAndLands)
 
 // Walls met head on and at a slant: the controller never gets into them and, unless it runs
 // straight at one, keeps going along it.
+// Walls met head on and at a slant, at 60 and at 20 frames a second: the controller never gets into
+// them and, unless it runs straight at one, keeps going along it.
 TEST_F(Course, SlidesAlongWallsAndAFenceFromEveryAngle)
 {
     struct Case
     {
         const char* Name;
-        float Thickness, Height;
+        float Thickness, Height, Yaw, FrameTime;
     };
     const Case cases[] = {
-        {"wall", 1.0f, 3.0f},
-        {"fence 15 cm thick", 0.15f, 1.2f},
+        {"wall", 1.0f, 3.0f, 0.0f, k_frame},
+        {"fence 15 cm thick", 0.15f, 1.2f, 0.0f, k_frame},
+        {"fence 15 cm thick, turned", 0.15f, 1.2f, 35.0f, k_frame},
+        {"fence 15 cm thick at 20 frames a second", 0.15f, 1.2f, 0.0f, 0.05f},
+        {"wall turned, at 20 frames a second", 0.5f, 3.0f, -20.0f, 0.05f},
     };
     for (const Case& c : cases)
     {
-        const ColliderId wall =
-            AddBox({0, c.Height * 0.5f, 3.0f + c.Thickness * 0.5f}, {30, c.Height * 0.5f, c.Thickness * 0.5f});
-        for (float yaw = -80.0f; yaw <= 80.0f; yaw += 5.0f)
+        // The wall's near face passes 3 m ahead of the start, across the direction c.Yaw.
+        const Quat turn = YawRotation(c.Yaw);
+        const ColliderId wall = AddBox(turn * Vec3{0, 0, 3.0f + c.Thickness * 0.5f} + Vec3{0, c.Height * 0.5f, 0},
+                                       {30, c.Height * 0.5f, c.Thickness * 0.5f}, turn);
+        FrameTime = c.FrameTime;
+        const int frames = static_cast<int>(1.5f / c.FrameTime);
+        for (float approach = -80.0f; approach <= 80.0f; approach += 5.0f)
         {
-            SCOPED_TRACE(testing::Message() << c.Name << " at " << yaw << " degrees");
+            SCOPED_TRACE(testing::Message() << c.Name << " met at " << approach << " degrees");
             Spawn({0, 0, 0});
-            const Vec3 heading = Heading(yaw);
-            float lateral = 0.0f;
+            const Vec3 heading = turn * Heading(approach);
             int framesAgainst = 0;
-            Drive(heading * k_runSpeed, 90,
+            Drive(heading * k_runSpeed, frames,
                   [&](int)
                   {
-                      EXPECT_LT(Feet().z, 3.0f - k_radius + 0.002f) << "passed into the wall";
-                      if (World.LastCollisionFlags(Player) & CollidedSides)
-                      {
-                          ++framesAgainst;
-                          lateral = Feet().x;
-                      }
+                      const Vec3 local = glm::inverse(turn) * Feet();
+                      EXPECT_LT(local.z, 3.0f - k_radius + 0.002f) << "passed into the wall";
+                      framesAgainst += (World.LastCollisionFlags(Player) & CollidedSides) ? 1 : 0;
                   });
             EXPECT_LT(WorstPenetration, 0.002f);
             EXPECT_GT(framesAgainst, 0);
             EXPECT_TRUE(World.IsGrounded(Player));
             // Along the wall it keeps the part of its speed that runs parallel to it.
-            const float along = Feet().x;
-            const float expected = heading.x * k_runSpeed * 90 * k_frame;
-            if (std::abs(yaw) >= 10.0f)
+            const float along = (glm::inverse(turn) * Feet()).x;
+            const float expected = Heading(approach).x * k_runSpeed * frames * c.FrameTime;
+            if (std::abs(approach) >= 10.0f)
             {
                 EXPECT_GT(std::abs(along), std::abs(expected) * 0.9f) << "stuck on the wall";
                 EXPECT_EQ(along > 0.0f, expected > 0.0f);
             }
-            (void)lateral;
         }
         World.RemoveCollider(wall);
         Obstacles.pop_back();
@@ -253,45 +258,54 @@ TEST_F(Course, RoundsOutsideCornersOfAPillar)
     }
 }
 
+// Steps from the floor and from a platform 2.5 m up, at 60 and at 20 frames a second.
 TEST_F(Course, ClimbsStepsWithinTheStepOffsetOnly)
 {
     struct Case
     {
         const char* Name;
-        float Height;
+        float Height, Depth;
         bool Climbs;
     };
     const Case cases[] = {
-        {"kerb", 0.1f, true},           {"rail 15 cm high and thick", 0.15f, true},
-        {"step", 0.28f, true},          {"ledge above the step offset", 0.35f, false},
-        {"knee-high box", 0.5f, false},
+        {"kerb", 0.1f, 4.0f, true},           {"rail 15 cm high and thick", 0.15f, 0.15f, true},
+        {"step", 0.28f, 4.0f, true},          {"ledge above the step offset", 0.35f, 4.0f, false},
+        {"knee-high box", 0.5f, 4.0f, false},
     };
-    for (const Case& c : cases)
-    {
-        const float depth = std::string(c.Name).starts_with("rail") ? 0.15f : 4.0f;
-        const ColliderId step = AddBox({0, c.Height * 0.5f, 3.0f + depth * 0.5f}, {30, c.Height * 0.5f, depth * 0.5f});
-        for (float yaw = -60.0f; yaw <= 60.0f; yaw += 15.0f)
+    const float platform = 2.5f;
+    AddBox({0, platform * 0.5f, -20}, {30, platform * 0.5f, 30});
+    for (const float base : {0.0f, platform})
+        for (const Case& c : cases)
         {
-            SCOPED_TRACE(testing::Message() << c.Name << " at " << yaw << " degrees");
-            Spawn({0, 0, 0});
-            float highest = 0.0f;
-            Drive(Heading(yaw) * k_runSpeed, 30, [&](int) { highest = std::max(highest, Feet().y); });
-            EXPECT_LT(WorstPenetration, 0.002f);
-            if (c.Climbs)
-            {
-                EXPECT_GT(Feet().z, 3.0f + 0.2f) << "did not get over";
-                EXPECT_NEAR(highest, c.Height, 0.03f);
-                EXPECT_TRUE(World.IsGrounded(Player));
-            }
-            else
-            {
-                EXPECT_LT(Feet().z, 3.0f - k_radius + 0.002f);
-                EXPECT_LT(highest, 0.02f);
-            }
+            const float z = base > 0.0f ? -8.0f : 16.0f; // the step's near face, 3 m ahead of the start
+            const ColliderId step =
+                AddBox({0, base + c.Height * 0.5f, z + c.Depth * 0.5f}, {30, c.Height * 0.5f, c.Depth * 0.5f});
+            for (const float frameTime : {k_frame, 0.05f})
+                for (float yaw = -60.0f; yaw <= 60.0f; yaw += 15.0f)
+                {
+                    SCOPED_TRACE(testing::Message() << c.Name << " from " << base << " m at " << yaw
+                                                    << " degrees, frames of " << frameTime << " s");
+                    FrameTime = frameTime;
+                    Spawn({0, base, z - 3.0f});
+                    float highest = base;
+                    Drive(Heading(yaw) * k_runSpeed, static_cast<int>(0.5f / frameTime),
+                          [&](int) { highest = std::max(highest, Feet().y); });
+                    EXPECT_LT(WorstPenetration, 0.002f);
+                    if (c.Climbs)
+                    {
+                        EXPECT_GT(Feet().z, z + 0.2f) << "did not get over";
+                        EXPECT_NEAR(highest, base + c.Height, 0.03f);
+                        EXPECT_TRUE(World.IsGrounded(Player));
+                    }
+                    else
+                    {
+                        EXPECT_LT(Feet().z, z - k_radius + 0.002f);
+                        EXPECT_LT(highest, base + 0.02f);
+                    }
+                }
+            World.RemoveCollider(step);
+            Obstacles.pop_back();
         }
-        World.RemoveCollider(step);
-        Obstacles.pop_back();
-    }
 }
 
 TEST_F(Course, WalksUpWalkableSlopesAndNotUpSteepOnes)
