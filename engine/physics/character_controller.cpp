@@ -4,6 +4,7 @@
 #include "engine/scene/world.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace Engine
 {
@@ -94,51 +95,25 @@ Vec3 CharacterController::Velocity() const
     return scene ? scene->World3D().ControllerVelocity(m_id) : Vec3{0.0f};
 }
 
-void CharacterController::Apply()
+template <typename T>
+void CharacterController::Set(T ControllerSettings::*a_field, T a_value)
 {
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(a_value))
+            return; // not a size or an angle: the setting stays as it was
+    m_settings.*a_field = a_value;
     if (Scene())
         SyncPose();
 }
 
-void CharacterController::SetRadius(float a_radius)
-{
-    m_settings.Radius = std::isfinite(a_radius) ? a_radius : 0.0f;
-    Apply();
-}
-
-void CharacterController::SetHeight(float a_height)
-{
-    m_settings.Height = std::isfinite(a_height) ? a_height : 0.0f;
-    Apply();
-}
-
-void CharacterController::SetStepOffset(float a_stepOffset)
-{
-    m_settings.StepOffset = a_stepOffset;
-    Apply();
-}
-
-void CharacterController::SetSlopeLimit(float a_degrees)
-{
-    m_settings.SlopeLimit = a_degrees;
-    Apply();
-}
-
-void CharacterController::SetSkinWidth(float a_skinWidth)
-{
-    m_settings.SkinWidth = a_skinWidth;
-    Apply();
-}
-
+void CharacterController::SetRadius(float a_radius) { Set(&ControllerSettings::Radius, a_radius); }
+void CharacterController::SetHeight(float a_height) { Set(&ControllerSettings::Height, a_height); }
+void CharacterController::SetStepOffset(float a_stepOffset) { Set(&ControllerSettings::StepOffset, a_stepOffset); }
+void CharacterController::SetSlopeLimit(float a_degrees) { Set(&ControllerSettings::SlopeLimit, a_degrees); }
+void CharacterController::SetSkinWidth(float a_skinWidth) { Set(&ControllerSettings::SkinWidth, a_skinWidth); }
 void CharacterController::SetEnableOverlapRecovery(bool a_enable)
 {
-    m_settings.EnableOverlapRecovery = a_enable;
-    Apply();
+    Set(&ControllerSettings::EnableOverlapRecovery, a_enable);
 }
-
-void CharacterController::SetDetectCollisions(bool a_detect)
-{
-    m_settings.DetectCollisions = a_detect;
-    Apply();
-}
+void CharacterController::SetDetectCollisions(bool a_detect) { Set(&ControllerSettings::DetectCollisions, a_detect); }
 } // namespace Engine

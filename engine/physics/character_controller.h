@@ -42,11 +42,12 @@ public:
 protected:
     ColliderShape ScaledShape(const Vec3& a_scale) const override;
     ColliderId Create(PhysicsWorld& a_world) override;
-    void ShapeChanged() override { Apply(); }
+    void ShapeChanged() override { SyncPose(); }
 
 private:
     ControllerSettings WorldSettings() const;
-    void Apply();
+    template <typename T>
+    void Set(T ControllerSettings::*a_field, T a_value);
 
     ControllerSettings m_settings{0.5f, 2.0f, Vec3{0.0f}, 0.3f, 45.0f, 0.01f, true, true};
 };

@@ -115,6 +115,8 @@ void Collider::SetTrigger(bool a_trigger)
 
 void Collider::SetCenter(const Vec3& a_center)
 {
+    if (!std::isfinite(a_center.x) || !std::isfinite(a_center.y) || !std::isfinite(a_center.z))
+        return;
     m_center = a_center;
     ShapeChanged();
 }

@@ -31,6 +31,19 @@ PhysicsScene* SceneOf(const Component& a_component, PhysicsScene*& a_scene, Life
     }
     return a_scene;
 }
+
+// Places a body where its transform is, when the transform moved since it was last seen.
+void FollowTransform(PhysicsWorld2D& a_world, Body2DId a_body, const Transform& a_transform, Vec2& a_syncedPosition,
+                     float& a_syncedAngle)
+{
+    const Vec2 position = PlanarPosition(a_transform);
+    const float angle = PlanarAngle(a_transform);
+    if (position == a_syncedPosition && angle == a_syncedAngle)
+        return;
+    a_syncedPosition = position;
+    a_syncedAngle = angle;
+    a_world.SetPose(a_body, position, angle);
+}
 } // namespace
 
 // Rigid bodies.
@@ -69,16 +82,8 @@ void Rigidbody2D::RebuildColliders()
 
 void Rigidbody2D::SyncPose()
 {
-    if (!m_id || !m_sceneWatch.Alive() || m_type == BodyType2D::Dynamic)
-        return;
-    const Vec2 position = PlanarPosition(GetTransform());
-    const float angle = PlanarAngle(GetTransform());
-    if (position != m_syncedPosition || angle != m_syncedAngle)
-    {
-        m_syncedPosition = position;
-        m_syncedAngle = angle;
-        m_scene->World2D().SetPose(m_id, position, angle);
-    }
+    if (m_id && m_sceneWatch.Alive() && m_type != BodyType2D::Dynamic)
+        FollowTransform(m_scene->World2D(), m_id, GetTransform(), m_syncedPosition, m_syncedAngle);
 }
 
 void Rigidbody2D::WriteBack()
@@ -133,13 +138,7 @@ void Rigidbody2D::SetGravityScale(float a_scale)
 {
     m_gravityScale = a_scale;
     if (m_id && m_sceneWatch.Alive())
-    {
-        // The world keeps the scale with the body; a new body takes the new one.
-        const BodyType2D type = m_type;
-        OnDisable();
-        m_type = type;
-        OnEnable();
-    }
+        m_scene->World2D().SetGravityScale(m_id, a_scale);
 }
 
 // Colliders.
@@ -230,14 +229,7 @@ void Collider2D::SyncPose()
         Rebuild();
         return;
     }
-    const Vec2 position = PlanarPosition(GetTransform());
-    const float angle = PlanarAngle(GetTransform());
-    if (position != m_syncedPosition || angle != m_syncedAngle)
-    {
-        m_syncedPosition = position;
-        m_syncedAngle = angle;
-        scene->World2D().SetPose(m_ownBody, position, angle);
-    }
+    FollowTransform(scene->World2D(), m_ownBody, GetTransform(), m_syncedPosition, m_syncedAngle);
 }
 
 void Collider2D::SetTrigger(bool a_trigger)

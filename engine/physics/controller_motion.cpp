@@ -245,26 +245,29 @@ bool PhysicsWorld::Impl::IsSolidFor(const ColliderEntry& a_controller, const Col
 
 namespace
 {
-struct SolidSweep final : btCollisionWorld::ConvexResultCallback
+// What stops a controller's sweeps and probes: solids, less those it started inside.
+struct SolidFilter
 {
     const PhysicsWorld::Impl& World;
     const ColliderEntry& Controller;
     const std::set<ColliderId>& Ignore;
-    std::optional<SweepHit> Hit;
 
-    SolidSweep(const PhysicsWorld::Impl& a_world, const ColliderEntry& a_controller,
-               const std::set<ColliderId>& a_ignore)
-        : World(a_world),
-          Controller(a_controller),
-          Ignore(a_ignore)
-    {
-    }
-
-    bool needsCollision(btBroadphaseProxy* a_proxy) const override
+    bool Accepts(const btBroadphaseProxy* a_proxy) const
     {
         const auto* object = static_cast<const btCollisionObject*>(a_proxy->m_clientObject);
         return World.IsSolidFor(Controller, *World.EntryOf(object)) && !Ignore.contains(World.IdOf(object));
     }
+};
+
+struct SolidSweep final : btCollisionWorld::ConvexResultCallback
+{
+    SolidFilter Filter;
+    const PhysicsWorld::Impl& World;
+    std::optional<SweepHit> Hit;
+
+    explicit SolidSweep(const SolidFilter& a_filter) : Filter(a_filter), World(a_filter.World) {}
+
+    bool needsCollision(btBroadphaseProxy* a_proxy) const override { return Filter.Accepts(a_proxy); }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& a_result, bool a_normalInWorldSpace) override
     {
@@ -316,24 +319,12 @@ struct NearCallback final : btCollisionWorld::ContactResultCallback
 
 struct SolidRayCallback final : btCollisionWorld::RayResultCallback
 {
-    const PhysicsWorld::Impl& World;
-    const ColliderEntry& Controller;
-    const std::set<ColliderId>& Ignore;
+    SolidFilter Filter;
     btVector3 Normal{0, 0, 0};
 
-    SolidRayCallback(const PhysicsWorld::Impl& a_world, const ColliderEntry& a_controller,
-                     const std::set<ColliderId>& a_ignore)
-        : World(a_world),
-          Controller(a_controller),
-          Ignore(a_ignore)
-    {
-    }
+    explicit SolidRayCallback(const SolidFilter& a_filter) : Filter(a_filter) {}
 
-    bool needsCollision(btBroadphaseProxy* a_proxy) const override
-    {
-        const auto* object = static_cast<const btCollisionObject*>(a_proxy->m_clientObject);
-        return World.IsSolidFor(Controller, *World.EntryOf(object)) && !Ignore.contains(World.IdOf(object));
-    }
+    bool needsCollision(btBroadphaseProxy* a_proxy) const override { return Filter.Accepts(a_proxy); }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& a_result, bool a_normalInWorldSpace) override
     {
@@ -360,7 +351,7 @@ std::optional<SweepHit> PhysicsWorld::Impl::SweepCapsule(const ColliderEntry& a_
 {
     if (a_delta.length2() < k_minMove * k_minMove)
         return std::nullopt;
-    SolidSweep callback(*this, a_controller, a_ignore);
+    SolidSweep callback(SolidFilter{*this, a_controller, a_ignore});
     const auto* shape = static_cast<const btConvexShape*>(a_controller.CollisionShape.get());
     m_world->convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), a_from),
                              btTransform(btQuaternion::getIdentity(), a_from + a_delta), callback);
@@ -378,7 +369,7 @@ std::optional<std::pair<double, btVector3>> PhysicsWorld::Impl::SolidRay(const C
                                                                          const btVector3& a_from, const btVector3& a_to,
                                                                          const std::set<ColliderId>& a_ignore) const
 {
-    SolidRayCallback callback(*this, a_controller, a_ignore);
+    SolidRayCallback callback(SolidFilter{*this, a_controller, a_ignore});
     m_world->rayTest(a_from, a_to, callback);
     if (!callback.hasHit())
         return std::nullopt;

@@ -29,6 +29,7 @@ b2BodyType ToB2(BodyType2D a_type)
 }
 
 float Finite(float a_value, float a_fallback) { return std::isfinite(a_value) ? a_value : a_fallback; }
+Vec2 Finite(const Vec2& a_value) { return std::isfinite(a_value.x) && std::isfinite(a_value.y) ? a_value : Vec2{0.0f}; }
 
 struct BodySlot
 {
@@ -136,7 +137,7 @@ Body2DId PhysicsWorld2D::AddBody(const Body2DDesc& a_desc)
     const std::uint32_t index = Claim(m_impl->Bodies, m_impl->FreeBodies);
     b2BodyDef def;
     def.type = ToB2(a_desc.Type);
-    def.position = ToB2(a_desc.Position);
+    def.position = ToB2(Finite(a_desc.Position));
     def.angle = Finite(a_desc.Angle, 0.0f) * k_degToRad;
     def.gravityScale = Finite(a_desc.GravityScale, 1.0f);
     // Sleeping bodies would keep stale contacts.
@@ -167,8 +168,9 @@ bool PhysicsWorld2D::Contains(Body2DId a_id) const { return m_impl->Find(a_id) !
 
 void PhysicsWorld2D::SetPose(Body2DId a_id, const Vec2& a_position, float a_angle)
 {
-    if (BodySlot* slot = m_impl->Find(a_id))
-        slot->Body->SetTransform(ToB2(a_position), Finite(a_angle, 0.0f) * k_degToRad);
+    BodySlot* slot = m_impl->Find(a_id);
+    if (slot && std::isfinite(a_position.x) && std::isfinite(a_position.y) && std::isfinite(a_angle))
+        slot->Body->SetTransform(ToB2(a_position), a_angle * k_degToRad);
 }
 
 Vec2 PhysicsWorld2D::Position(Body2DId a_id) const
@@ -207,7 +209,19 @@ Vec2 PhysicsWorld2D::Velocity(Body2DId a_id) const
 void PhysicsWorld2D::SetVelocity(Body2DId a_id, const Vec2& a_velocity)
 {
     if (BodySlot* slot = m_impl->Find(a_id))
-        slot->Body->SetLinearVelocity(ToB2(a_velocity));
+        slot->Body->SetLinearVelocity(ToB2(Finite(a_velocity)));
+}
+
+float PhysicsWorld2D::GravityScale(Body2DId a_id) const
+{
+    const BodySlot* slot = m_impl->Find(a_id);
+    return slot ? slot->Body->GetGravityScale() : 1.0f;
+}
+
+void PhysicsWorld2D::SetGravityScale(Body2DId a_id, float a_scale)
+{
+    if (BodySlot* slot = m_impl->Find(a_id))
+        slot->Body->SetGravityScale(Finite(a_scale, 1.0f));
 }
 
 float PhysicsWorld2D::AngularVelocity(Body2DId a_id) const
@@ -233,14 +247,14 @@ Collider2DId PhysicsWorld2D::AddCollider(Body2DId a_body, const Collider2DDesc& 
     const float angle = Finite(a_desc.Angle, 0.0f) * k_degToRad;
     if (const auto* shape = std::get_if<BoxShape2D>(&a_desc.Shape))
     {
-        const Vec2 half = glm::max(glm::abs(shape->HalfExtents), Vec2{b2_linearSlop});
-        box.SetAsBox(half.x, half.y, ToB2(a_desc.Offset), angle);
+        const Vec2 half = glm::max(glm::abs(Finite(shape->HalfExtents)), Vec2{b2_linearSlop});
+        box.SetAsBox(half.x, half.y, ToB2(Finite(a_desc.Offset)), angle);
         def.shape = &box;
     }
     else
     {
         circle.m_radius = std::max(std::abs(Finite(std::get<CircleShape2D>(a_desc.Shape).Radius, 0.0f)), b2_linearSlop);
-        circle.m_p = ToB2(a_desc.Offset);
+        circle.m_p = ToB2(Finite(a_desc.Offset));
         def.shape = &circle;
     }
     def.isSensor = a_desc.Trigger;

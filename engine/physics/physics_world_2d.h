@@ -81,6 +81,8 @@ public:
     void SetType(Body2DId a_id, BodyType2D a_type);
     Vec2 Velocity(Body2DId a_id) const;
     void SetVelocity(Body2DId a_id, const Vec2& a_velocity);
+    float GravityScale(Body2DId a_id) const;
+    void SetGravityScale(Body2DId a_id, float a_scale);
     float AngularVelocity(Body2DId a_id) const; // degrees per second
     void SetAngularVelocity(Body2DId a_id, float a_degreesPerSecond);
 

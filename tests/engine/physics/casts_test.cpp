@@ -378,3 +378,41 @@ TEST(PhysicsCasts, MeshesAreHitFromEitherSide)
 }
 } // namespace
 } // namespace Engine
+
+namespace Engine
+{
+namespace
+{
+// Values that are not numbers come from broken arithmetic upstream; they must not reach the
+// collision library, whose broadphase they would corrupt.
+TEST(PhysicsInputs, NumbersThatAreNotNumbersChangeNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    PhysicsWorld world;
+    const ColliderId box = world.AddCollider({BoxShape{{1, 1, 1}}, {}, {0, 0, 5}});
+    LogCapture log;
+    world.SetPose(box, {nan, 0, 0}, QuatIdentity());
+    EXPECT_EQ(world.Position(box), Vec3(0, 0, 5));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "not a number"), 1);
+    // A rotation of all zeros (the vector library's default) is taken as no rotation.
+    world.SetPose(box, {0, 0, 5}, Quat{0, 0, 0, 0});
+    EXPECT_NEAR(world.Raycast({0, 0, 0}, k_forward, 10.0f)->Distance, 4.0f, 0.005f);
+
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, {nan, 0, 1}, 10.0f).has_value());
+    EXPECT_FALSE(world.Raycast({nan, 0, 0}, k_forward, 10.0f).has_value());
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, k_forward, nan).has_value());
+    EXPECT_FALSE(world.SphereCast({0, 0, 0}, nan, k_forward, 10.0f).has_value());
+    EXPECT_FALSE(world.SphereCast({0, 0, 0}, -1.0f, k_forward, 10.0f).has_value());
+    // An endless cast still ends.
+    EXPECT_NEAR(world.Raycast({0, 0, 0}, k_forward, k_infinity)->Distance, 4.0f, 0.005f);
+
+    ControllerDesc desc;
+    desc.Position = {0, 5, 0};
+    desc.Settings.Radius = nan;
+    const ColliderId controller = world.AddController(desc);
+    EXPECT_EQ(world.GetControllerSettings(controller).Radius, 0.0f);
+    world.Move(controller, {nan, 0, 0}, 0.02f);
+    EXPECT_EQ(world.Position(controller), Vec3(0, 5, 0));
+}
+} // namespace
+} // namespace Engine

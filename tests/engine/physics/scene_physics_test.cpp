@@ -119,10 +119,14 @@ TEST_F(Stage, AControllerRunsThroughTriggersAndAgainstWalls)
     EXPECT_EQ(playerLog.Count("CollisionEnter Wall"), 1);
     EXPECT_EQ(playerLog.Count("CollisionExit Wall"), 0);
 
-    // Switched off, the controller neither moves nor touches.
+    // Switched off, the controller neither moves nor touches, and keeps what its last move found.
     controller.SetEnabled(false);
+    EXPECT_EQ(controller.Move(-k_forward), CollidedNone);
+    player.GetTransform().Translate({0, 0, -1}, Space::World);
     TheRuntime.RunFrames(5);
     EXPECT_EQ(playerLog.Count("CollisionExit Wall"), 1);
+    EXPECT_TRUE(controller.IsGrounded());
+    EXPECT_NEAR(player.GetTransform().Position().z, 8.09f, 0.02f);
     EXPECT_FALSE(Physics.Raycast({0, 1, 5}, k_forward, 10.0f)->HitCollider == &controller);
 
     // Placing the object moves the controller with it.
