@@ -5,7 +5,8 @@
 // FixedUpdate) it brings the worlds up to date with the transforms, steps them, writes simulated
 // bodies back to their transforms and raises the contact callbacks on both objects of every pair:
 // OnTriggerEnter/Stay/Exit(Collider&) and OnCollisionEnter/Stay/Exit(const Collision&), and their 2D
-// forms. Like Unity-style engines, the callbacks reach every component of the object, enabled or not.
+// forms. The callbacks reach every component of the object, enabled or not, so that a contact can
+// switch a behaviour on.
 
 #include "engine/core/lifetime.h"
 #include "engine/physics/physics_world.h"
