@@ -123,7 +123,9 @@ public:
     // For a kinematic body, the velocity of its latest step.
     Vec3 Velocity(ColliderId a_id) const;
     void SetVelocity(ColliderId a_id, const Vec3& a_velocity);
-    // The body arrives at a_position during the next step, colliding on the way when dynamic.
+    // The body is at a_position after the next step: a kinematic one travels there within the step,
+    // with the velocity that takes, and pushes dynamic bodies aside; a dynamic one is placed there as
+    // the step begins and the step then resolves whatever it overlaps.
     void MovePosition(ColliderId a_id, const Vec3& a_position);
 
     // Character controllers.
