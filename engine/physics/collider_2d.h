@@ -1,8 +1,9 @@
 #pragma once
 
 // 2D collider and body components, in the x-y plane of their transforms; angles turn about z.
-// A collider belongs to the Rigidbody2D on its object or its nearest parent; without one it is a
-// fixed body of its own, which still follows its transform. The contacts of the 2D world reach the
+// A collider belongs to the Rigidbody2D on its object or its nearest parent, and keeps the place on
+// that body that it had when it entered the world; without one it is a fixed body of its own, which
+// still follows its transform. The contacts of the 2D world reach the
 // objects as OnTriggerEnter2D and OnCollisionEnter2D and their stay and exit forms.
 
 #include "engine/physics/physics_scene.h"
