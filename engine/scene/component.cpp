@@ -23,9 +23,9 @@ bool Component::IsDestroying() const { return m_destroyRequested || m_destroyed 
 
 RoutineHandle Component::StartRoutine(Routine a_routine)
 {
-    if (!m_enabled || IsDestroying() || !m_object->ActiveInHierarchy())
+    if (!m_enabled || m_buildPending || IsDestroying() || !m_object->ActiveInHierarchy())
     {
-        Log::Warning("Object \"{}\": a routine cannot start on a disabled, inactive or destroyed component", Name());
+        Log::Warning("Object \"{}\": a routine starts only on an enabled, active, awake component", Name());
         return {};
     }
     return GetWorld().Routines().Start(*this, std::move(a_routine));

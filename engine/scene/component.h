@@ -77,7 +77,8 @@ public:
     std::int64_t Serial() const { return m_serial; }
 
     // Routines owned by this component. Starting one needs the component enabled on an active
-    // object; otherwise a warning is logged and the handle is none.
+    // object, from Awake on (not while a builder runs); otherwise a warning is logged and the
+    // handle is none.
     RoutineHandle StartRoutine(Routine a_routine);
     void StopRoutine(RoutineHandle a_handle);
     void StopAllRoutines();
@@ -171,7 +172,8 @@ bool ConvertNumber(const MessageArgument& a_argument, Value& a_out)
     return false;
 }
 
-// The argument as Value: its own type, or any number type when Value is a number.
+// The argument as Value: its own type, any number type when Value is a number, or a C string
+// when Value is a string.
 template <typename Value>
 bool ArgumentAs(const MessageArgument& a_argument, Value& a_out)
 {
@@ -183,6 +185,14 @@ bool ArgumentAs(const MessageArgument& a_argument, Value& a_out)
     if constexpr (std::is_arithmetic_v<Value>)
         return ConvertNumber<Value, float>(a_argument, a_out) || ConvertNumber<Value, double>(a_argument, a_out) ||
                ConvertNumber<Value, int>(a_argument, a_out) || ConvertNumber<Value, long>(a_argument, a_out);
+    if constexpr (std::is_same_v<Value, std::string>)
+    {
+        if (const char* const* text = std::any_cast<const char*>(&a_argument); text && *text)
+        {
+            a_out = *text;
+            return true;
+        }
+    }
     return false;
 }
 } // namespace ComponentDetail

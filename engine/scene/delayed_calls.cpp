@@ -1,7 +1,8 @@
 #include "engine/scene/delayed_calls.h"
+#include "engine/scene/time_margin.h"
 
+#include "engine/core/clock.h"
 #include "engine/scene/component.h"
-#include "engine/scene/frame_clock.h"
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@ void DelayedCalls::Schedule(Component& a_owner, std::string a_method, float a_de
     call.Owner = &a_owner;
     call.OwnerWatch = a_owner.Watch();
     call.Method = std::move(a_method);
-    call.Due = m_clock.Time() + static_cast<double>(std::max(a_delay, 0.0f));
+    call.Due = m_clock.GameTime() + static_cast<double>(std::max(a_delay, 0.0f));
     call.Rate = a_rate;
     m_calls.push_back(std::move(call));
 }
@@ -52,10 +53,10 @@ void DelayedCalls::Run()
 {
     std::erase_if(m_calls, [](const Call& a_call) { return !a_call.OwnerWatch.Alive(); });
 
-    const double now = m_clock.Time();
+    const double now = m_clock.GameTime();
     std::vector<std::pair<double, std::uint64_t>> due;
     for (const Call& call : m_calls)
-        if (call.Due <= now)
+        if (TimeReached(now, call.Due))
             due.emplace_back(call.Due, call.Sequence);
     std::sort(due.begin(), due.end());
 

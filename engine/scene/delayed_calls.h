@@ -15,12 +15,12 @@
 namespace Engine
 {
 class Component;
-class FrameClock;
+class Clock;
 
 class DelayedCalls
 {
 public:
-    explicit DelayedCalls(const FrameClock& a_clock) : m_clock(a_clock) {}
+    explicit DelayedCalls(const Clock& a_clock) : m_clock(a_clock) {}
 
     // A rate of 0 or less calls once; a negative delay counts as 0.
     void Schedule(Component& a_owner, std::string a_method, float a_delay, float a_rate);
@@ -43,7 +43,7 @@ private:
         double Due = 0.0;
         float Rate = 0.0f;
     };
-    const FrameClock& m_clock;
+    const Clock& m_clock;
     std::vector<Call> m_calls; // in scheduling order
     std::uint64_t m_nextSequence = 1;
 };

@@ -12,7 +12,8 @@ Object::Object(World& a_world, std::string a_name, std::int64_t a_serial)
 {
 }
 
-Object::~Object() = default;
+// Components go first: their destructors may still read the object.
+Object::~Object() { m_components.clear(); }
 
 void Object::SetLayer(int a_layer)
 {

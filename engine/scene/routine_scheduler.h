@@ -11,7 +11,7 @@
 
 namespace Engine
 {
-class FrameClock;
+class Clock;
 
 struct RoutineRecord
 {
@@ -31,13 +31,11 @@ struct RoutineRecord
 class RoutineScheduler
 {
 public:
-    explicit RoutineScheduler(const FrameClock& a_clock) : m_clock(a_clock) {}
+    explicit RoutineScheduler(const Clock& a_clock) : m_clock(a_clock) {}
     ~RoutineScheduler() { StopEverything(); }
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    // Runs the first step at once; the handle is none when the routine ended in that step.
-    RoutineHandle Start(const Component& a_owner, Routine a_routine);
     // Only routines of a_owner are stopped; a routine that stops itself ends at its next wait.
     void Stop(RoutineHandle a_handle, const Component& a_owner);
     void StopAll(const Component& a_owner);
@@ -51,11 +49,14 @@ public:
     void ResumeEndOfFrameWaits();
     void ResumePhysicsStepWaits();
 
-    const FrameClock& Clock() const { return m_clock; }
+    const Clock& GetClock() const { return m_clock; }
     std::int64_t EndOfFramePass() const { return m_endOfFramePass; }
     std::int64_t PhysicsStepPass() const { return m_physicsStepPass; }
 
 private:
+    friend class Component; // starts routines through Component::StartRoutine, which checks the owner
+    // Runs the first step at once.
+    RoutineHandle Start(const Component& a_owner, Routine a_routine);
     void Resume(RoutineRecord& a_record);
     // Resumes the waits of one kind that began before this pass.
     void ResumePass(RoutineWait a_kind, std::int64_t& a_pass);
@@ -64,7 +65,7 @@ private:
     void Compact();
     RoutineRecord* FindRecord(std::uint64_t a_id) const;
 
-    const FrameClock& m_clock;
+    const Clock& m_clock;
     std::vector<std::unique_ptr<RoutineRecord>> m_records;
     std::uint64_t m_nextId = 1;
     std::int64_t m_endOfFramePass = 0;

@@ -5,7 +5,21 @@
 
 namespace Engine
 {
-Runtime::Runtime(RuntimeOptions a_options) : m_options(a_options), m_lastFrame(std::chrono::steady_clock::now()) {}
+Runtime::Runtime(RuntimeOptions a_options)
+    : m_options(a_options),
+      m_lastFrame(std::chrono::steady_clock::now()),
+      m_previousClock(&Time::Current())
+{
+    Time::Use(&m_world.Time());
+}
+
+Runtime::~Runtime()
+{
+    // Components destroyed at shutdown still read this clock.
+    m_world.Shutdown();
+    if (&Time::Current() == &m_world.Time())
+        Time::Use(m_previousClock);
+}
 
 Runtime::HookId Runtime::AddHook(FramePhase a_phase, std::function<void()> a_hook)
 {
@@ -40,7 +54,7 @@ bool Runtime::StartIn(std::string_view a_scene)
 {
     if (!m_world.LoadScene(a_scene))
         return false;
-    m_world.ApplyEndOfFrame();
+    ApplyFirstScene();
     return true;
 }
 
@@ -48,8 +62,16 @@ bool Runtime::StartIn(int a_buildIndex)
 {
     if (!m_world.LoadScene(a_buildIndex))
         return false;
-    m_world.ApplyEndOfFrame();
+    ApplyFirstScene();
     return true;
+}
+
+void Runtime::ApplyFirstScene()
+{
+    // Like the end of a frame: the scene's components may ask for anything but a shutdown.
+    m_world.m_inFrame = true;
+    m_world.ApplyEndOfFrame();
+    m_world.m_inFrame = false;
 }
 
 double Runtime::MeasureFrame()
@@ -62,12 +84,13 @@ double Runtime::MeasureFrame()
     const auto now = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(now - m_lastFrame).count();
     m_lastFrame = now;
-    return seconds;
+    // The time before the first frame went to loading, not to play.
+    return m_world.Time().FrameCount() == 0 ? k_fixedFrameSeconds : seconds;
 }
 
 void Runtime::RunFrame()
 {
-    FrameClock& clock = m_world.Time();
+    Clock& clock = m_world.Time();
     clock.BeginFrame(MeasureFrame());
     m_world.m_inFrame = true;
 

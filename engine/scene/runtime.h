@@ -44,7 +44,9 @@ public:
 
     using HookId = std::uint64_t;
 
+    // Game code's Time reads this runtime's clock while it exists.
     explicit Runtime(RuntimeOptions a_options = {});
+    ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
@@ -72,6 +74,7 @@ private:
         std::function<void()> Run;
     };
     void RunHooks(FramePhase a_phase);
+    void ApplyFirstScene();
     double MeasureFrame();
 
     RuntimeOptions m_options;
@@ -79,5 +82,6 @@ private:
     std::vector<Hook> m_hooks;
     HookId m_nextHookId = 1;
     std::chrono::steady_clock::time_point m_lastFrame;
+    Clock* m_previousClock = nullptr;
 };
 } // namespace Engine

@@ -45,6 +45,14 @@ int SceneRegistry::BuildCount() const
                                           [](const Entry& a_entry) { return a_entry.Info.BuildIndex >= 0; }));
 }
 
+std::vector<std::string> SceneRegistry::Names() const
+{
+    std::vector<std::string> names;
+    for (const Entry& entry : m_entries)
+        names.push_back(entry.Info.Name);
+    return names;
+}
+
 const SceneRegistry::Entry* SceneRegistry::Find(std::string_view a_name) const
 {
     const auto found = std::find_if(m_entries.begin(), m_entries.end(),

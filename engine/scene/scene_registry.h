@@ -36,6 +36,8 @@ public:
     const SceneInfo* Info(int a_buildIndex) const;
     // Scenes in the build order (indices 0 to n - 1 when none is missing).
     int BuildCount() const;
+    // Every registered name, in registration order.
+    std::vector<std::string> Names() const;
 
 private:
     friend class World;

@@ -1,8 +1,9 @@
 #include "engine/scene/tween.h"
 
+#include "engine/core/clock.h"
 #include "engine/scene/component.h"
-#include "engine/scene/frame_clock.h"
 #include "engine/scene/object.h"
+#include "engine/scene/time_margin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -268,16 +269,16 @@ void TweenDetail::Finish(State& a_state)
 void TweenSet::Advance(TweenDetail::State& a_state, double a_step)
 {
     a_state.Elapsed += a_step;
-    const double local = a_state.Elapsed - static_cast<double>(a_state.Delay);
-    if (local < 0.0)
+    if (!TimeReached(a_state.Elapsed, static_cast<double>(a_state.Delay)))
         return;
+    const double local = std::max(a_state.Elapsed - static_cast<double>(a_state.Delay), 0.0);
     if (!a_state.Started)
     {
         a_state.Started = true;
         a_state.Capture();
     }
     const double duration = static_cast<double>(a_state.Duration);
-    if (a_state.Loops > 0 && local >= duration * a_state.Loops)
+    if (a_state.Loops > 0 && TimeReached(local, duration * a_state.Loops))
     {
         TweenDetail::Finish(a_state);
         return;

@@ -6,8 +6,8 @@
 //
 //     world.Tweens().Scale(money, Vec3{1.5f}, 0.5f).SetEase(Ease::OutFlash).OnComplete([this] { Pay(); });
 //
-// A tween first moves in the frame after the one that created it, and reads its start value then
-// (after its delay).
+// A tween made during a frame first moves in the next one; it reads its start value when it first
+// moves after its delay.
 
 #include "engine/core/lifetime.h"
 #include "engine/core/math.h"
@@ -20,7 +20,7 @@
 namespace Engine
 {
 class Component;
-class FrameClock;
+class Clock;
 class Object;
 class Transform;
 
@@ -113,7 +113,7 @@ private:
 class TweenSet
 {
 public:
-    explicit TweenSet(const FrameClock& a_clock) : m_clock(a_clock) {}
+    explicit TweenSet(const Clock& a_clock) : m_clock(a_clock) {}
 
     TweenHandle Float(TweenOwner a_owner, std::function<float()> a_get, std::function<void(float)> a_set,
                       float a_target, float a_duration);
@@ -154,7 +154,7 @@ private:
                          float a_duration, Mix a_mix);
     static void Advance(TweenDetail::State& a_state, double a_step);
 
-    const FrameClock& m_clock;
+    const Clock& m_clock;
     std::vector<std::shared_ptr<TweenDetail::State>> m_tweens; // in creation order
 };
 } // namespace Engine

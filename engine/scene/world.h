@@ -8,9 +8,9 @@
 // create and destroy objects, components and routines at any time. Everything runs in a fixed
 // order (execution order, creation order, start order); nothing follows an address or a hash.
 
+#include "engine/core/clock.h"
 #include "engine/core/math.h"
 #include "engine/scene/delayed_calls.h"
-#include "engine/scene/frame_clock.h"
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/routine_scheduler.h"
@@ -41,8 +41,8 @@ public:
     // The most recently made world that still exists; for code with no object at hand.
     static World* Current();
 
-    FrameClock& Time() { return m_clock; }
-    const FrameClock& Time() const { return m_clock; }
+    Clock& Time() { return m_clock; }
+    const Clock& Time() const { return m_clock; }
     TweenSet& Tweens() { return m_tweens; }
     RoutineScheduler& Routines() { return m_routines; }
     DelayedCalls& Calls() { return m_calls; }
@@ -145,7 +145,7 @@ private:
     template <typename Pass>
     void ForEachUpdating(Pass a_pass);
 
-    FrameClock m_clock;
+    Clock m_clock;
     RoutineScheduler m_routines{m_clock};
     DelayedCalls m_calls{m_clock};
     TweenSet m_tweens{m_clock};

@@ -23,7 +23,7 @@ public:
     explicit Panel(Lines& a_log, std::string a_label = "panel") : m_log(a_log), m_label(std::move(a_label))
     {
         RegisterMethod("Close", [this] { Note("Close"); });
-        RegisterMethod("Tick", [this] { Note(fmt::format("Tick {:.2f}", GetWorld().Time().Time())); });
+        RegisterMethod("Tick", [this] { Note(fmt::format("Tick {:.2f}", GetWorld().Time().GameTime())); });
         RegisterMethod<float>("Fade", [this](float a_seconds) { Note(fmt::format("Fade {}", a_seconds)); });
         RegisterMethod<std::string>("Say", [this](const std::string& a_text) { Note("Say " + a_text); });
     }
@@ -127,9 +127,11 @@ TEST_F(CallsTest, MessagesReachEveryComponentThatHasTheMethod)
     object.SendMessage("Fade", 0.25f);
     object.SendMessage("Fade", 2); // numbers convert
     object.SendMessage("Say", std::string{"hi"});
+    object.SendMessage("Say", "there");
     object.SendMessage("Nobody");
-    EXPECT_THAT(Take(), ElementsAre("first.Close", "second.Close", "first.Fade 0.25", "second.Fade 0.25",
-                                    "first.Fade 2", "second.Fade 2", "first.Say hi", "second.Say hi"));
+    EXPECT_THAT(Take(),
+                ElementsAre("first.Close", "second.Close", "first.Fade 0.25", "second.Fade 0.25", "first.Fade 2",
+                            "second.Fade 2", "first.Say hi", "second.Say hi", "first.Say there", "second.Say there"));
     EXPECT_EQ(capture.Count(LogLevel::Error), 0);
 
     object.SendMessage("Nobody", SendMessageOptions::RequireReceiver);

@@ -2,6 +2,7 @@
 
 #include "tests/engine/scene/scene_test_support.h"
 
+#include "engine/core/listeners.h"
 #include "engine/core/log.h"
 
 #include <gmock/gmock.h>
@@ -424,4 +425,30 @@ TEST_F(LifecycleTest, PauseAndQuitReachEnabledComponents)
     world.Shutdown();
     EXPECT_THAT(Take(), ElementsAre("a.Pause", "a.Resume", "a.Quit", "a.OnDisable", "a.OnDestroy", "b.OnDestroy"));
     EXPECT_EQ(world.ObjectCount(), 0);
+}
+
+TEST_F(LifecycleTest, ListenersBoundToAComponentGoWithIt)
+{
+    Listeners<int> scored;
+    Recorder& a = MakeRecorder("a");
+    Recorder& b = MakeRecorder("b");
+    const Ref<Recorder> bRef = &b;
+    int heardByB = 0;
+    scored.Add(a.Watch(),
+               [&](int)
+               {
+                   // A listener may destroy a listener's owner and bind a new one while the list is raised.
+                   if (Recorder* alive = bRef.Get())
+                       world.Destroy(*alive);
+                   scored.Add(a.Watch(), [&](int) { log.push_back("late listener"); });
+               });
+    scored.Add(b.Watch(), [&](int) { ++heardByB; });
+    a.On("Update", [&] { scored.Raise(1); });
+    Take();
+
+    Frames(2);
+    EXPECT_EQ(heardByB, 1); // still there in the frame that asked for its destruction
+    EXPECT_EQ(scored.Count(), 3u);
+    EXPECT_THAT(Take(), ElementsAre("a.Start", "b.Start", "a.Update", "a.LateUpdate", "b.OnDisable", "b.OnDestroy",
+                                    "a.FixedUpdate", "a.Update", "late listener", "a.LateUpdate"));
 }

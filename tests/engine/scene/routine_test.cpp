@@ -330,3 +330,20 @@ TEST_F(RoutineTest, RefusedAndFailedRoutines)
     EXPECT_FALSE(a.IsRoutineRunning(failing));
     EXPECT_EQ(capture.Count(LogLevel::Error, "broken"), 1);
 }
+
+TEST_F(RoutineTest, ARoutineStartedInAwakeEndsWhenItsComponentDisablesItselfThere)
+{
+    bool gravity = true;
+    Object& object = world.CreateObject("o");
+    object.SetActive(false);
+    Recorder& a = AddRecorder(object, "a");
+    a.On("Awake",
+         [&]
+         {
+             a.StartRoutine(GravityOffMove(&log, &gravity));
+             a.SetEnabled(false);
+         });
+    object.SetActive(true);
+    EXPECT_TRUE(gravity);
+    EXPECT_EQ(world.Routines().RunningCount(), 0);
+}

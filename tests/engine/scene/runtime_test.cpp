@@ -4,6 +4,7 @@
 
 #include "engine/scene/scope_exit.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <thread>
@@ -94,9 +95,9 @@ TEST_F(RuntimeTest, FixedFramesAreASixtiethOfASecondWithPhysicsStepsOfTwoHundred
                         EXPECT_FLOAT_EQ(world.Time().DeltaTime(), 0.02f);
                     });
     Frames(60);
-    const FrameClock& clock = world.Time();
+    const Clock& clock = world.Time();
     EXPECT_EQ(clock.FrameCount(), 60);
-    EXPECT_NEAR(clock.Time(), 1.0, 1e-6);
+    EXPECT_NEAR(clock.GameTime(), 1.0, 1e-6);
     EXPECT_NEAR(clock.RealTime(), 1.0, 1e-6);
     EXPECT_FLOAT_EQ(clock.DeltaTime(), 1.0f / 60.0f);
     EXPECT_EQ(steps, 50);
@@ -105,11 +106,10 @@ TEST_F(RuntimeTest, FixedFramesAreASixtiethOfASecondWithPhysicsStepsOfTwoHundred
     // At half speed game time and physics go half as fast; unscaled and real time do not.
     world.Time().SetTimeScale(0.5f);
     Frames(60);
-    EXPECT_NEAR(clock.Time(), 1.5, 1e-6);
+    EXPECT_NEAR(clock.GameTime(), 1.5, 1e-6);
     EXPECT_NEAR(clock.UnscaledTime(), 2.0, 1e-6);
     EXPECT_EQ(steps, 75);
-    world.Time().SetTimeScale(-1.0f);
-    EXPECT_EQ(clock.TimeScale(), 0.0f);
+    EXPECT_EQ(&Time::Current(), &world.Time());
 }
 
 TEST_F(RuntimeTest, HooksMayRemoveThemselvesAndAddOthers)
@@ -169,4 +169,70 @@ TEST(RuntimeThreaded, WorkPostedFromOtherThreadsRunsOnTheMainThreadInOrderOfPost
         ASSERT_EQ(posts.size(), static_cast<size_t>(k_posts));
         EXPECT_TRUE(std::is_sorted(posts.begin(), posts.end()));
     }
+}
+
+TEST(RuntimeRealFrames, TheFirstFrameIsASixtiethWhateverLoadingTook)
+{
+    Runtime runtime;
+    runtime.RunFrame();
+    EXPECT_FLOAT_EQ(runtime.GetWorld().Time().UnscaledDeltaTime(), 1.0f / 60.0f);
+    runtime.RunFrame();
+    EXPECT_GE(runtime.GetWorld().Time().RealTime(), 1.0 / 60.0);
+}
+
+namespace
+{
+// A busy little scene: spawners that create, move and destroy objects from routines, tweens and
+// delayed calls. Its transcript must not depend on where anything was allocated.
+struct Spawner : Component
+{
+    Lines* log = nullptr;
+    int spawned = 0;
+    Spawner()
+    {
+        RegisterMethod("Spawn", [this] { SpawnOne(); });
+    }
+    void Start() override
+    {
+        InvokeRepeating("Spawn", 0.0f, 0.05f);
+        StartRoutine(Sweep(this));
+    }
+    void SpawnOne()
+    {
+        Object& object = GetWorld().CreateObject(fmt::format("{}-{}", Name(), spawned++));
+        GetWorld().Tweens().Position(object.GetTransform(), {1.0f * spawned, 0.0f, 0.0f}, 0.1f);
+        GetWorld().Destroy(object, 0.2f);
+    }
+    static Routine Sweep(Spawner* a_self)
+    {
+        for (;;)
+        {
+            co_await Seconds(0.07f);
+            for (Object* object : a_self->GetWorld().Objects())
+                a_self->log->push_back(fmt::format("{:.3f} {} {:.3f}", a_self->GetWorld().Time().GameTime(),
+                                                   object->Name(), object->GetTransform().Position().x));
+        }
+    }
+};
+
+Lines Transcript()
+{
+    Lines log;
+    Runtime runtime{RuntimeOptions{true}};
+    for (const char* name : {"a", "b", "c"})
+        runtime.GetWorld().CreateObject(name).AddComponent<Spawner>().log = &log;
+    runtime.RunFrames(120);
+    return log;
+}
+} // namespace
+
+TEST(RuntimeDeterminism, TheSameRunGivesTheSameTranscript)
+{
+    std::vector<std::unique_ptr<int>> padding; // moves later allocations elsewhere
+    const Lines first = Transcript();
+    for (int i = 0; i < 1000; ++i)
+        padding.push_back(std::make_unique<int>(i));
+    const Lines second = Transcript();
+    ASSERT_GT(first.size(), 100u);
+    EXPECT_EQ(first, second);
 }
