@@ -264,6 +264,61 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback
     }
 };
 
+// The nearest point of a collider to a probe, with the normal pointing from the collider to the probe.
+struct ClosestContact final : btCollisionWorld::ContactResultCallback
+{
+    const btCollisionObject* Probe = nullptr;
+    std::optional<double> Distance;
+    btVector3 Normal{0, 0, 0};
+    btVector3 Point{0, 0, 0};
+
+    btScalar addSingleResult(btManifoldPoint& a_point, const btCollisionObjectWrapper* a_first, int, int,
+                             const btCollisionObjectWrapper*, int, int) override
+    {
+        if (Distance && *Distance <= a_point.getDistance())
+            return 0;
+        const bool probeFirst = a_first->getCollisionObject() == Probe;
+        Distance = a_point.getDistance();
+        Normal = probeFirst ? a_point.m_normalWorldOnB : -a_point.m_normalWorldOnB;
+        Point = probeFirst ? a_point.getPositionWorldOnB() : a_point.getPositionWorldOnA();
+        return 0;
+    }
+};
+
+// The library's sweep stops within a few millimetres of the contact. A few Newton steps on the
+// distance between the sphere and the collider bring it to the surface.
+void RefineSphereHit(btCollisionWorld& a_world, const btCollisionObject& a_object, double a_radius,
+                     const btVector3& a_from, const btVector3& a_direction, double a_length, double& a_fraction,
+                     RaycastHit& a_hit)
+{
+    btSphereShape sphere(a_radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    const double first = a_fraction * a_length;
+    double t = first;
+    for (int i = 0; i < 4; ++i)
+    {
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), a_from + a_direction * t));
+        ClosestContact contact;
+        contact.Probe = &probe;
+        contact.m_closestDistanceThreshold = 0.05;
+        a_world.contactPairTest(&probe, const_cast<btCollisionObject*>(&a_object), contact);
+        if (!contact.Distance || contact.Normal.length2() <= 0.0)
+            break;
+        const btVector3 normal = contact.Normal.normalized();
+        const double approach = -a_direction.dot(normal);
+        if (approach < 0.05)
+            break;
+        a_hit.Point = ToVec3(contact.Point);
+        a_hit.Normal = ToVec3(normal);
+        if (std::abs(*contact.Distance) < 1e-7)
+            break;
+        t = std::clamp(t + *contact.Distance / approach, std::max(first - 0.02, 0.0), std::min(first + 0.02, a_length));
+    }
+    a_fraction = t / a_length;
+    a_hit.Distance = static_cast<float>(t);
+}
+
 bool CastInputsValid(const Vec3& a_origin, const Vec3& a_direction, double a_maxDistance)
 {
     const double length = glm::length(a_direction);
@@ -311,6 +366,9 @@ std::vector<RaycastHit> PhysicsWorld::Impl::Cast(const Vec3& a_origin, double a_
         SweepCallback callback(filter, collector, direction, distance);
         m_world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                                  btTransform(btQuaternion::getIdentity(), to), callback);
+        for (auto& [index, hit] : collector.Hits)
+            RefineSphereHit(*m_world, *m_entries[index].Object, a_radius, from, direction, distance, hit.first,
+                            hit.second);
     }
     return collector.Sorted();
 }

@@ -149,7 +149,7 @@ TEST(PhysicsCasts, DistancesMatchTheAnalyticAnswerFromEveryDirection)
                     const double error = std::abs(hit->Distance - expected);
                     worst = std::max(worst, error);
                     ++compared;
-                    EXPECT_LT(error, 0.005);
+                    EXPECT_LT(error, 0.001);
                     // The point lies on the surface, the normal faces the cast and points out of it.
                     EXPECT_NEAR(solid.Distance(hit->Point), 0.0f, 0.005f);
                     EXPECT_LE(glm::dot(hit->Normal, direction), 1e-4f);
