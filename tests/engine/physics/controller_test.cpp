@@ -308,6 +308,7 @@ TEST_F(Course, ClimbsStepsWithinTheStepOffsetOnly)
         }
 }
 
+// Ramps 8 m long met head on and at a slant, at running and at sprinting speed.
 TEST_F(Course, WalksUpWalkableSlopesAndNotUpSteepOnes)
 {
     struct Case
@@ -316,21 +317,33 @@ TEST_F(Course, WalksUpWalkableSlopesAndNotUpSteepOnes)
         bool Climbs;
     };
     for (const Case c : {Case{20.0f, true}, Case{40.0f, true}, Case{55.0f, false}, Case{70.0f, false}})
-    {
-        SCOPED_TRACE(testing::Message() << c.Angle << " degrees");
-        Track course;
-        course.AddRamp(3.0f, c.Angle, 8.0f);
-        course.Spawn({0, 0, 0});
-        course.Drive(k_forward * 6.0f, 90);
-        EXPECT_LT(course.WorstPenetration, 0.002f);
-        if (c.Climbs)
-        {
-            EXPECT_GT(course.Feet().y, 1.0f);
-            EXPECT_TRUE(course.World.IsGrounded(course.Player));
-        }
-        else
-            EXPECT_LT(course.Feet().y, 0.35f);
-    }
+        for (const float yaw : {0.0f, 35.0f})
+            for (const float speed : {6.0f, k_runSpeed})
+            {
+                SCOPED_TRACE(testing::Message() << c.Angle << " degrees met at " << yaw << " at " << speed << " m/s");
+                Track course;
+                course.AddRamp(3.0f, c.Angle, 8.0f);
+                course.Spawn({0, 0, 0});
+                // Up to the top edge, the ramp's own height over the run there, and no further.
+                const float top = 8.0f * std::sin(c.Angle * k_degToRad);
+                float highest = 0.0f;
+                int groundedOnRamp = 0;
+                course.Drive(Heading(yaw) * speed, static_cast<int>(9.0f / speed / k_frame),
+                             [&](int)
+                             {
+                                 highest = std::max(highest, course.Feet().y);
+                                 groundedOnRamp += course.World.IsGrounded(course.Player) && course.Feet().y > 0.1f;
+                             });
+                EXPECT_LT(course.WorstPenetration, 0.002f);
+                if (c.Climbs)
+                {
+                    EXPECT_GT(highest, 0.5f);
+                    EXPECT_LT(highest, top + 0.02f);
+                    EXPECT_GT(groundedOnRamp, 0);
+                }
+                else
+                    EXPECT_LT(highest, 0.35f);
+            }
 }
 
 TEST_F(Course, KeepsToTheGroundRunningDownASlope)
