@@ -1,24 +1,29 @@
-// The character controller's move: a capsule that never starts a sweep inside anything, slides
-// along what it meets, climbs steps and follows the ground down.
+// The character controller's move: a capsule that slides along what it meets, climbs steps and
+// follows the ground down, and never passes into anything.
 //
-// A move runs in three passes: up (the upward part of the motion, plus the step offset when the
-// controller stands and walks), sideways (the horizontal part, sliding), and down (the downward part,
-// minus what the step raised, plus a short reach to keep to the ground on a downward slope). A pass
-// only ever travels along paths that the sweep found free, so the capsule cannot pass through
-// anything it did not start inside. When the result climbs higher than a step allows or leaves the
-// controller without footing, the move is tried again more cautiously.
+// First it recovers from overlap: it is pushed out of whatever it is in or nearly in. What it is
+// still inside after that, a sweep cannot see (a sweep that starts in overlap finds nothing); the
+// capsule may move along it or out of it but not deeper.
+//
+// Then the move runs in three passes: up (the upward part of the motion, plus the step offset when
+// the controller stands and walks), sideways (the horizontal part, sliding), and down (the downward
+// part, minus what the step raised, plus a short reach to keep to the ground on a downward slope). A
+// pass only ever travels along paths that the sweep found free, stopping a skin short of what it
+// meets. When the result climbs higher than a step allows or leaves the controller without footing,
+// the move is tried again more cautiously.
 
 #include "engine/physics/bullet_world.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace Engine
 {
 namespace
 {
 constexpr int k_slideIterations = 6;
-constexpr int k_recoveryIterations = 6;
+constexpr int k_recoveryIterations = 10;
 constexpr double k_minMove = 1e-6;    // metres; shorter remainders are dropped
 constexpr double k_minApproach = 0.2; // cosine; grazing hits back off as if met at this angle
 constexpr double k_heightTolerance = 1e-4;
@@ -48,10 +53,36 @@ struct ControllerMotion
     const PhysicsWorld::Impl& World;
     const ColliderEntry& Entry;
     const ControllerSettings& Settings;
-    const std::set<ColliderId>& Ignore;
+    const std::set<ColliderId>& Ignore;         // colliders the capsule is inside: sweeps cannot see them
+    const std::vector<btVector3>& InsidePlanes; // their push-out normals: the capsule may not go deeper
     double Skin;
     double WalkableCos;
     double Baseline; // foot height of the ground last stood on, metres
+
+    // Whether moving along a_direction takes the capsule deeper into something it is inside.
+    bool Deeper(const btVector3& a_direction) const
+    {
+        for (const btVector3& plane : InsidePlanes)
+            if (a_direction.dot(plane) < -1e-9)
+                return true;
+        return false;
+    }
+
+    // The motion without the parts that go deeper into what the capsule is inside.
+    btVector3 OutOfInside(btVector3 a_motion) const
+    {
+        for (int pass = 0; pass < 3 && Deeper(a_motion); ++pass)
+            for (const btVector3& plane : InsidePlanes)
+                if (const double into = a_motion.dot(plane); into < 0.0)
+                    a_motion -= plane * into;
+        return Deeper(a_motion) ? btVector3(0, 0, 0) : a_motion;
+    }
+
+    bool InsideGround() const
+    {
+        return std::any_of(InsidePlanes.begin(), InsidePlanes.end(),
+                           [&](const btVector3& a_plane) { return Walkable(a_plane); });
+    }
 
     bool Walkable(const btVector3& a_normal) const { return a_normal.y() >= WalkableCos - 1e-6; }
 
@@ -105,7 +136,7 @@ struct ControllerMotion
     double Straight(Attempt& a_attempt, const btVector3& a_delta, std::optional<SweepHit>* a_hitOut = nullptr) const
     {
         const double length = a_delta.length();
-        if (length < k_minMove)
+        if (length < k_minMove || Deeper(a_delta))
             return 0.0;
         const std::optional<SweepHit> hit = World.SweepCapsule(Entry, a_attempt.Center, a_delta, Ignore);
         if (a_hitOut)
@@ -128,6 +159,7 @@ struct ControllerMotion
         std::optional<btVector3> lastPlane;
         for (int i = 0; i < k_slideIterations; ++i)
         {
+            remaining = OutOfInside(remaining);
             const double length = remaining.length();
             if (length < k_minMove)
                 return;
@@ -201,6 +233,16 @@ struct ControllerMotion
         const double reach = a_wasGrounded && a_motion.y() <= 0.0f ? std::max(Settings.StepOffset, 0.0f) + Skin : 0.0;
         if (needed + reach < k_minMove)
             return attempt;
+        if (Deeper(-k_btUp))
+        {
+            // Sunk into what is under it: that is its footing until recovery lifts it out.
+            if (InsideGround())
+            {
+                attempt.Flags |= CollidedBelow;
+                attempt.SolidFooting = true;
+            }
+            return attempt;
+        }
         const std::optional<SweepHit> ground =
             World.SweepCapsule(Entry, attempt.Center, -k_btUp * (needed + reach), Ignore);
         const double groundDistance = ground ? ground->Fraction * (needed + reach) : needed + reach;
@@ -384,9 +426,27 @@ std::optional<std::pair<double, btVector3>> PhysicsWorld::Impl::SolidRay(const C
 std::vector<PhysicsWorld::Impl::Proximity> PhysicsWorld::Impl::NearSolids(const ColliderEntry& a_controller,
                                                                           double a_within) const
 {
+    // Candidates from the broadphase around the capsule, grown by the distance asked for; then each
+    // pair on its own. (A test of the capsule against the whole world misses pairs that are apart.)
+    struct Candidates final : btBroadphaseAabbCallback
+    {
+        std::vector<btCollisionObject*> Found;
+        bool process(const btBroadphaseProxy* a_proxy) override
+        {
+            Found.push_back(static_cast<btCollisionObject*>(a_proxy->m_clientObject));
+            return true;
+        }
+    };
+    btVector3 min, max;
+    a_controller.CollisionShape->getAabb(a_controller.Object->getWorldTransform(), min, max);
+    const btVector3 grow(a_within + 0.01, a_within + 0.01, a_within + 0.01);
+    Candidates candidates;
+    m_world->getBroadphase()->aabbTest(min - grow, max + grow, candidates);
     NearCallback callback(*this, a_controller);
     callback.m_closestDistanceThreshold = a_within;
-    m_world->contactTest(a_controller.Object.get(), callback);
+    for (btCollisionObject* other : candidates.Found)
+        if (IsSolidFor(a_controller, *EntryOf(other)))
+            m_world->contactPairTest(a_controller.Object.get(), other, callback);
     std::erase_if(callback.Found, [&](const Proximity& a_near) { return a_near.Distance >= a_within; });
     return callback.Found;
 }
@@ -401,23 +461,46 @@ CollisionFlags PhysicsWorld::Impl::MoveController(ColliderEntry& a_entry, const 
     btVector3 center = ToBt(startFoot) + offset;
     btCollisionObject& object = *a_entry.Object;
 
-    // Recovery: push out of whatever the capsule is in or nearly in, deepest first, to half a skin.
+    // Recovery: push out of whatever the capsule is in or nearly in, toward most of a skin away. The
+    // pushes from all sides add up and each goes half way, so that between two close surfaces the
+    // capsule settles midway instead of being pushed out of one into the other.
     if (settings.EnableOverlapRecovery)
         for (int i = 0; i < k_recoveryIterations; ++i)
         {
             PlaceObject(*m_world, object, center);
-            const std::vector<Proximity> near = NearSolids(a_entry, 0.5 * skin);
-            if (near.empty())
+            const double target = 0.75 * skin;
+            std::map<ColliderId, Proximity> deepest;
+            bool tooClose = false;
+            for (const Proximity& near : NearSolids(a_entry, target))
+            {
+                tooClose |= near.Distance < 0.5 * skin;
+                if (auto found = deepest.find(near.Collider);
+                    found == deepest.end() || near.Distance < found->second.Distance)
+                    deepest[near.Collider] = near;
+            }
+            if (!tooClose)
                 break;
-            const auto deepest = std::min_element(
-                near.begin(), near.end(), [](const auto& a_a, const auto& a_b) { return a_a.Distance < a_b.Distance; });
-            center += deepest->Normal * (0.75 * skin - deepest->Distance);
+            btVector3 push(0, 0, 0);
+            for (const auto& [collider, near] : deepest)
+                push += near.Normal * (0.5 * (target - near.Distance));
+            center += push;
         }
-    // What the capsule is still inside it may leave but not be stopped by.
+    // What the capsule is still inside, sweeps cannot see: it may move out of it or along it, but
+    // not deeper.
     PlaceObject(*m_world, object, center);
     std::set<ColliderId> inside;
+    std::map<ColliderId, Proximity> deepestInside;
     for (const Proximity& near : NearSolids(a_entry, 0.0))
-        inside.insert(near.Collider);
+        if (auto found = deepestInside.find(near.Collider);
+            found == deepestInside.end() || near.Distance < found->second.Distance)
+            deepestInside[near.Collider] = near;
+    std::vector<btVector3> insidePlanes;
+    for (const auto& [collider, near] : deepestInside)
+    {
+        inside.insert(collider);
+        if (near.Normal.length2() > 0.0)
+            insidePlanes.push_back(near.Normal.normalized());
+    }
 
     const bool wasGrounded = (state.Flags & CollidedBelow) != 0;
     btVector3 motion = ToBt(a_motion);
@@ -425,7 +508,7 @@ CollisionFlags PhysicsWorld::Impl::MoveController(ColliderEntry& a_entry, const 
         motion.setZero();
     const double walkableCos = std::cos(std::clamp(settings.SlopeLimit, 0.0f, 90.0f) * k_degToRad);
     const double baseline = wasGrounded ? state.GroundHeight : startFoot.y;
-    const ControllerMotion mover{*this, a_entry, settings, inside, skin, walkableCos, baseline};
+    const ControllerMotion mover{*this, a_entry, settings, inside, insidePlanes, skin, walkableCos, baseline};
     Attempt attempt = mover.Run(center, motion, wasGrounded, true, true);
     if (!mover.Acceptable(attempt, center, motion))
         attempt = mover.Run(center, motion, wasGrounded, false, true);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 
 namespace Engine
 {
@@ -92,7 +93,7 @@ struct Track
         {
             // Distance to a convex box along the capsule's segment is convex: a ternary search finds it.
             float low = -half, high = half;
-            for (int i = 0; i < 80; ++i)
+            for (int i = 0; i < 40; ++i)
             {
                 const float a = low + (high - low) / 3.0f, b = high - (high - low) / 3.0f;
                 if (obstacle.Distance(middle + k_up * a) < obstacle.Distance(middle + k_up * b))
@@ -451,5 +452,100 @@ TEST_F(Course, ADisabledControllerDoesNotMove)
     World.SetEnabled(Player, true);
     EXPECT_EQ(World.Raycast({0, 1, -3}, k_forward, 10.0f)->Collider, Player);
 }
+} // namespace
+} // namespace Engine
+
+namespace Engine
+{
+namespace
+{
+// Level geometry as triangles: a floor and a wall of no thickness at all, which only sweeps can
+// stop, and a ramp.
+TEST(CourseMesh, TrianglesStopAndCarryTheController)
+{
+    PhysicsWorld world;
+    MeshShape level;
+    level.Vertices = {{-60, 0, -60}, {60, 0, -60}, {60, 0, 60}, {-60, 0, 60}, // floor
+                      {-60, 0, 3},   {60, 0, 3},   {60, 3, 3},  {-60, 3, 3}}; // wall across z = 3
+    level.Indices = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7};
+    world.AddCollider({level});
+
+    ControllerDesc desc;
+    desc.Settings.Radius = k_radius;
+    desc.Settings.Height = k_height;
+    desc.Settings.Center = {0, k_height * 0.5f, 0};
+    for (float yaw = -75.0f; yaw <= 75.0f; yaw += 15.0f)
+    {
+        SCOPED_TRACE(testing::Message() << "at " << yaw << " degrees");
+        const ColliderId player = world.AddController(desc);
+        float fall = 0.0f;
+        for (int i = 0; i < 90; ++i)
+        {
+            fall = world.IsGrounded(player) ? -2.0f : fall - 9.81f * k_frame;
+            world.Move(player, (Heading(yaw) * k_runSpeed + k_up * fall) * k_frame, k_frame);
+            ASSERT_LT(world.Position(player).z, 3.0f - k_radius + 0.002f) << "through the wall";
+            ASSERT_GT(world.Position(player).y, -0.002f) << "through the floor";
+        }
+        EXPECT_TRUE(world.IsGrounded(player));
+        // Along the wall it keeps the part of its speed that runs parallel to it.
+        EXPECT_GE(std::abs(world.Position(player).x), 0.9f * std::abs(Heading(yaw).x) * k_runSpeed * 1.5f);
+        world.RemoveCollider(player);
+    }
+}
+} // namespace
+} // namespace Engine
+
+namespace Engine
+{
+namespace
+{
+// A yard of boxes of every size, turned every way, some thin as fences and some low as steps, run
+// through in changing directions at 15 m/s with uneven frames: the capsule never enters one. The
+// seeds are yards that once wedged it between two boxes or a box and a wall.
+class ClutteredYard : public testing::TestWithParam<unsigned>, public Track
+{
+};
+
+TEST_P(ClutteredYard, NeverEntersAnything)
+{
+    std::mt19937 random(GetParam());
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < 120; ++i)
+    {
+        const Vec3 half{0.05f + unit(random) * 1.5f, 0.05f + unit(random) * 1.2f, 0.05f + unit(random) * 1.5f};
+        const Vec3 at{unit(random) * 40.0f - 20.0f, half.y * (unit(random) < 0.2f ? 0.5f : 1.0f),
+                      unit(random) * 40.0f - 20.0f};
+        if (glm::length(Vec3{at.x, 0, at.z}) < 2.5f)
+            continue; // keep the start clear
+        const Quat turn = unit(random) < 0.3f ? Euler(unit(random) * 30.0f, unit(random) * 360.0f, unit(random) * 30.0f)
+                                              : YawRotation(unit(random) * 360.0f);
+        AddBox(at, half, turn);
+    }
+    // Walls round the yard.
+    for (const float side : {-1.0f, 1.0f})
+    {
+        AddBox({side * 22.0f, 2, 0}, {0.5f, 2, 22});
+        AddBox({0, 2, side * 22.0f}, {22, 2, 0.5f});
+    }
+    Spawn({0, 0, 0});
+    float yaw = 0.0f;
+    float travelled = 0.0f;
+    for (int leg = 0; leg < 60; ++leg)
+    {
+        yaw += 60.0f + unit(random) * 240.0f;
+        for (int i = 0; i < 30; ++i)
+        {
+            FrameTime = 1.0f / (20.0f + unit(random) * 100.0f);
+            const Vec3 before = Feet();
+            Frame(Heading(yaw) * k_runSpeed);
+            travelled += glm::length(Feet() - before);
+            ASSERT_LT(Penetration(), 0.002f) << "leg " << leg << " frame " << i;
+        }
+    }
+    // It got around rather than stopping at the first thing it met.
+    EXPECT_GT(travelled, 100.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ClutteredYard, testing::Values(7u, 10u, 33u, 90u));
 } // namespace
 } // namespace Engine
