@@ -404,6 +404,12 @@ TEST_F(Course, RecoversFromOverlapWhenAsked)
     World.SetPose(Player, {0, 0, 1.5f - k_radius + 0.2f}, QuatIdentity());
     World.Move(Player, Vec3{0.0f}, k_frame);
     EXPECT_NEAR(Penetration(), 0.2f, 0.01f);
+    // Running on into the box takes it no deeper; along the box it goes freely.
+    Drive(k_forward * k_runSpeed, 10);
+    EXPECT_NEAR(Penetration(), 0.2f, 0.01f);
+    Drive(Heading(80.0f) * k_runSpeed, 10);
+    EXPECT_GT(Feet().x, 2.0f);
+    EXPECT_LT(Penetration(), 0.21f);
     Drive(-k_forward * 3.0f, 10);
     EXPECT_LT(Feet().z, 1.5f - k_radius);
 }
