@@ -91,6 +91,8 @@ struct Track
         float worst = 0.0f;
         for (const Obstacle& obstacle : Obstacles)
         {
+            if (glm::length(middle - obstacle.Center) > glm::length(obstacle.Half) + half + settings.Radius + 0.1f)
+                continue; // too far to touch
             // Distance to a convex box along the capsule's segment is convex: a ternary search finds it.
             float low = -half, high = half;
             for (int i = 0; i < 40; ++i)
