@@ -82,7 +82,8 @@ void Rigidbody2D::RebuildColliders()
 
 void Rigidbody2D::SyncPose()
 {
-    if (m_id && m_sceneWatch.Alive() && m_type != BodyType2D::Dynamic)
+    // A simulated body follows too when someone placed its object: that is a teleport.
+    if (m_id && m_sceneWatch.Alive())
         FollowTransform(m_scene->World2D(), m_id, GetTransform(), m_syncedPosition, m_syncedAngle);
 }
 
@@ -93,15 +94,16 @@ void Rigidbody2D::WriteBack()
     const PhysicsWorld2D& world = m_scene->World2D();
     const Vec2 position = world.Position(m_id);
     const float angle = world.Angle(m_id);
-    if (position == m_syncedPosition && angle == m_syncedAngle)
-        return;
-    m_syncedPosition = position;
-    m_syncedAngle = angle;
     Transform& transform = GetTransform();
+    if (position == PlanarPosition(transform) && angle == PlanarAngle(transform))
+        return;
     const Vec3 current = transform.Position();
     const float turn = angle - PlanarAngle(transform);
     transform.SetPositionAndRotation({position.x, position.y, current.z},
                                      AngleAxis(turn, Vec3{0.0f, 0.0f, 1.0f}) * transform.Rotation());
+    // What the transform now reads is what the body was last seen at, rounding included.
+    m_syncedPosition = PlanarPosition(transform);
+    m_syncedAngle = PlanarAngle(transform);
 }
 
 void Rigidbody2D::SetBodyType(BodyType2D a_type)

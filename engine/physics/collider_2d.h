@@ -26,7 +26,7 @@ public:
     void SetGravityScale(float a_scale);
 
     Body2DId Id() const { return m_id; }
-    // Follows the transform (fixed and kinematic bodies) or writes the simulated pose back to it.
+    // Follows the transform when it moved, or writes the simulated pose back to it.
     void SyncPose();
     void WriteBack();
 

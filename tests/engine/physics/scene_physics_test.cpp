@@ -228,3 +228,37 @@ TEST_F(Stage, AWheelTurnedByItsTransformStrikesItsPointer)
 }
 } // namespace
 } // namespace Engine
+
+namespace Engine
+{
+namespace
+{
+TEST_F(Stage, A2DBodyFallsOntoTheFloorAndItsTransformFollows)
+{
+    Object& floor = TheWorld.CreateObject("Floor");
+    floor.GetTransform().SetPosition({0, -0.5f, 3});
+    floor.AddComponent<BoxCollider2D>().SetSize({20, 1});
+    Object& ball = TheWorld.CreateObject("Ball");
+    ball.GetTransform().SetPosition({1, 4, 3});
+    Rigidbody2D& body = ball.AddComponent<Rigidbody2D>();
+    ball.AddComponent<CircleCollider2D>().SetRadius(0.25f);
+    ContactRecorder& ballLog = Record(ball);
+
+    TheRuntime.RunFrames(120);
+    // It lands and rests; the transform keeps its depth.
+    EXPECT_NEAR(ball.GetTransform().Position().y, 0.25f, 0.02f);
+    EXPECT_NEAR(ball.GetTransform().Position().x, 1.0f, 0.01f);
+    EXPECT_EQ(ball.GetTransform().Position().z, 3.0f);
+    EXPECT_NEAR(body.Velocity().y, 0.0f, 0.05f);
+    EXPECT_EQ(ballLog.Count("CollisionEnter2D Floor"), 1);
+
+    // Placed by its transform and thrown sideways without gravity, it keeps going.
+    body.SetGravityScale(0.0f);
+    ball.GetTransform().SetPosition({1, 2, 3});
+    body.SetVelocity({2, 0});
+    TheRuntime.RunFrames(60);
+    EXPECT_NEAR(ball.GetTransform().Position().x, 3.0f, 0.05f);
+    EXPECT_NEAR(ball.GetTransform().Position().y, 2.0f, 0.01f);
+}
+} // namespace
+} // namespace Engine
