@@ -54,7 +54,7 @@ private:
 // reference pixels. Landscape phones differ mostly in width, so by default the height alone sets
 // the scale: at 16:9 and 20:9 a 1080-pixel-high reference fills the height, and widgets anchored
 // to the sides move out with them.
-class Canvas : public Widget
+class Canvas : public Component
 {
 public:
     Vec2 ReferenceResolution{1920.0f, 1080.0f};
