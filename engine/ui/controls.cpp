@@ -75,6 +75,8 @@ bool Button::PointerDown(const PointerEvent& a_event) { return Take(a_event); }
 
 void Button::PointerMove(const PointerEvent& a_event)
 {
+    if (m_pointer < 0)
+        return;
     m_over = Contains(Rect(), a_event.Position);
     ApplyTint();
 }
@@ -133,7 +135,11 @@ bool Slider::PointerDown(const PointerEvent& a_event)
     return true;
 }
 
-void Slider::PointerMove(const PointerEvent& a_event) { DragTo(a_event.Position.x); }
+void Slider::PointerMove(const PointerEvent& a_event)
+{
+    if (m_pointer >= 0)
+        DragTo(a_event.Position.x);
+}
 
 void Slider::PointerUp(const PointerEvent& /*a_event*/, bool /*a_over*/) { Release(); }
 

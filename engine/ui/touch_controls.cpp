@@ -12,11 +12,38 @@ Vec2 Centre(const ScreenRect& a_rect) { return {a_rect.X + a_rect.Width * 0.5f, 
 float Radius(const ScreenRect& a_rect) { return std::min(a_rect.Width, a_rect.Height) * 0.5f; }
 } // namespace
 
+bool TouchControl::PointerDown(const PointerEvent& a_event)
+{
+    if (m_pointer >= 0)
+        return false;
+    m_pointer = a_event.Pointer;
+    Pressed(a_event);
+    return true;
+}
+
+void TouchControl::PointerUp(const PointerEvent& /*a_event*/, bool /*a_over*/)
+{
+    m_pointer = -1;
+    Lifted();
+}
+
+void TouchControl::OnDisable()
+{
+    if (m_pointer >= 0)
+        PointerUp({}, false);
+}
+
 Vec2 TouchStick::Value() const
 {
     if (glm::length(m_offset) < DeadZone)
         return Vec2{0.0f};
     return {m_offset.x, -m_offset.y};
+}
+
+void TouchStick::PointerMove(const PointerEvent& a_event)
+{
+    if (Touched())
+        Follow(a_event.Position);
 }
 
 void TouchStick::Follow(const Vec2& a_position)
@@ -29,25 +56,6 @@ void TouchStick::Follow(const Vec2& a_position)
     m_offset = length > 1.0f ? offset / length : offset;
 }
 
-bool TouchStick::PointerDown(const PointerEvent& a_event)
-{
-    if (m_pointer >= 0)
-        return false;
-    m_pointer = a_event.Pointer;
-    Follow(a_event.Position);
-    return true;
-}
-
-void TouchStick::PointerMove(const PointerEvent& a_event) { Follow(a_event.Position); }
-
-void TouchStick::PointerUp(const PointerEvent& /*a_event*/, bool /*a_over*/)
-{
-    m_pointer = -1;
-    m_offset = Vec2{0.0f};
-}
-
-void TouchStick::OnDisable() { PointerUp({}, false); }
-
 void TouchStick::Draw(Screen& a_screen)
 {
     const Vec2 centre = Centre(Rect());
@@ -59,7 +67,7 @@ void TouchStick::Draw(Screen& a_screen)
 
 bool TouchButton::Held() const
 {
-    return m_pointer >= 0 || (m_tapFrame >= 0 && GetWorld().Time().FrameCount() <= m_tapFrame + 1);
+    return Touched() || (m_tapFrame >= 0 && GetWorld().Time().FrameCount() <= m_tapFrame + 1);
 }
 
 void TouchButton::Tap()
@@ -75,19 +83,9 @@ void TouchButton::SetInteractable(bool a_interactable)
         OnDisable();
 }
 
-bool TouchButton::PointerDown(const PointerEvent& a_event)
-{
-    if (m_pointer >= 0)
-        return false;
-    m_pointer = a_event.Pointer;
-    return true;
-}
-
-void TouchButton::PointerUp(const PointerEvent& /*a_event*/, bool /*a_over*/) { m_pointer = -1; }
-
 void TouchButton::OnDisable()
 {
-    m_pointer = -1;
+    TouchControl::OnDisable();
     m_tapFrame = -1;
 }
 
@@ -109,25 +107,15 @@ Vec2 TouchDragArea::TakeMovement()
     return movement;
 }
 
-bool TouchDragArea::PointerDown(const PointerEvent& a_event)
-{
-    if (m_pointer >= 0)
-        return false;
-    m_pointer = a_event.Pointer;
-    return true;
-}
-
 void TouchDragArea::PointerMove(const PointerEvent& a_event)
 {
-    if (Scale() > 0.0f)
+    if (Touched() && Scale() > 0.0f)
         m_movement += Vec2{a_event.Delta.x, -a_event.Delta.y} / Scale() * Sensitivity;
 }
 
-void TouchDragArea::PointerUp(const PointerEvent& /*a_event*/, bool /*a_over*/) { m_pointer = -1; }
-
 void TouchDragArea::OnDisable()
 {
-    m_pointer = -1;
+    TouchControl::OnDisable();
     m_movement = Vec2{0.0f};
 }
 

@@ -11,10 +11,30 @@
 
 namespace Engine
 {
+// A control held by one finger at a time; other fingers pressing it are ignored.
+class TouchControl : public Widget
+{
+public:
+    bool Touched() const { return m_pointer >= 0; }
+
+    bool CatchesPointer() const override { return true; }
+    bool HandlesPointer() const override { return true; }
+    bool PointerDown(const PointerEvent& a_event) override;
+    void PointerUp(const PointerEvent& a_event, bool a_over) override;
+    void OnDisable() override;
+
+protected:
+    virtual void Pressed(const PointerEvent& /*a_event*/) {}
+    virtual void Lifted() {}
+
+private:
+    int m_pointer = -1;
+};
+
 // A round stick: the finger's offset from the centre, as a fraction of the radius (half the
 // rect's smaller side), clamped to the unit circle; x to the right, y up. Offsets shorter than
 // DeadZone give zero.
-class TouchStick : public Widget
+class TouchStick : public TouchControl
 {
 public:
     std::string HorizontalAxis = "Horizontal";
@@ -25,24 +45,19 @@ public:
     Vec4 KnobColor{1.0f, 1.0f, 1.0f, 0.85f};
 
     Vec2 Value() const;
-    bool Held() const { return m_pointer >= 0; }
 
     void Draw(Screen& a_screen) override;
-    bool CatchesPointer() const override { return true; }
-    bool HandlesPointer() const override { return true; }
-    bool PointerDown(const PointerEvent& a_event) override;
     void PointerMove(const PointerEvent& a_event) override;
-    void PointerUp(const PointerEvent& a_event, bool a_over) override;
-    void OnDisable() override;
 
 private:
+    void Pressed(const PointerEvent& a_event) override { Follow(a_event.Position); }
+    void Lifted() override { m_offset = Vec2{0.0f}; }
     void Follow(const Vec2& a_position);
-    int m_pointer = -1;
     Vec2 m_offset{0.0f}; // screen axes (y down), within the unit circle
 };
 
 // A round button that holds Key down while a finger is on it, wherever the finger is lifted.
-class TouchButton : public Widget
+class TouchButton : public TouchControl
 {
 public:
     int Key = 0;
@@ -59,14 +74,9 @@ public:
     void SetInteractable(bool a_interactable);
 
     void Draw(Screen& a_screen) override;
-    bool CatchesPointer() const override { return true; }
-    bool HandlesPointer() const override { return true; }
-    bool PointerDown(const PointerEvent& a_event) override;
-    void PointerUp(const PointerEvent& a_event, bool a_over) override;
     void OnDisable() override;
 
 private:
-    int m_pointer = -1;
     std::int64_t m_tapFrame = -1; // frame count when tapped; held through the next input step
     bool m_interactable = true;
 };
@@ -74,7 +84,7 @@ private:
 // An invisible area (unless given a colour) whose drags turn the camera: each frame its axes hold
 // the finger's movement in that frame, in reference pixels times Sensitivity, x to the right and
 // y up; zero when it did not move.
-class TouchDragArea : public Widget
+class TouchDragArea : public TouchControl
 {
 public:
     std::string HorizontalAxis = "Mouse X";
@@ -86,15 +96,10 @@ public:
     Vec2 TakeMovement();
 
     void Draw(Screen& a_screen) override;
-    bool CatchesPointer() const override { return true; }
-    bool HandlesPointer() const override { return true; }
-    bool PointerDown(const PointerEvent& a_event) override;
     void PointerMove(const PointerEvent& a_event) override;
-    void PointerUp(const PointerEvent& a_event, bool a_over) override;
     void OnDisable() override;
 
 private:
-    int m_pointer = -1;
     Vec2 m_movement{0.0f};
 };
 } // namespace Engine
