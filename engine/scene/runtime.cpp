@@ -68,6 +68,9 @@ bool Runtime::StartIn(int a_buildIndex)
 
 void Runtime::ApplyFirstScene()
 {
+    // Asked from inside a frame, it is an ordinary request, applied at the end of that frame.
+    if (m_world.m_inFrame)
+        return;
     // Like the end of a frame: the scene's components may ask for anything but a shutdown.
     m_world.m_inFrame = true;
     m_world.ApplyEndOfFrame();

@@ -57,7 +57,8 @@ public:
     HookId AddHook(FramePhase a_phase, std::function<void()> a_hook);
     void RemoveHook(HookId a_id);
 
-    // Loads the first scene at once, before any frame; false for an unknown scene.
+    // Loads the first scene at once, before any frame (inside a frame it waits for the frame's
+    // end like any load); false for an unknown scene.
     bool StartIn(std::string_view a_scene);
     bool StartIn(int a_buildIndex);
 

@@ -20,6 +20,9 @@ World::World() { LiveWorlds().push_back(this); }
 
 World::~World()
 {
+    // Even when a frame was cut short (by an exception), objects go through their callbacks before
+    // the routines and lists they use are freed.
+    m_inFrame = false;
     Shutdown();
     std::erase(LiveWorlds(), this);
 }
