@@ -2,9 +2,10 @@
 
 // On-screen controls for a touch screen, read by the game as a gamepad: a stick that writes two
 // named axes while it is dragged, buttons that hold a key code down while pressed, and an area
-// whose drags write a look axis. The UI system writes their values into its TouchInput at the
+// whose drags write a look axis. The UI system feeds their values into the input state at the
 // start of every frame; a control that is hidden or disabled lets go of its axes and keys.
 
+#include "engine/input/key_code.h"
 #include "engine/ui/graphics.h"
 
 #include <string>
@@ -60,7 +61,7 @@ private:
 class TouchButton : public TouchControl
 {
 public:
-    int Key = 0;
+    KeyCode Key = KeyCode::None;
     Icon Glyph = Icon::None;
     Vec4 Color{1.0f, 1.0f, 1.0f, 0.3f};
     Vec4 PressedColor{1.0f, 0.82f, 0.4f, 0.75f};
@@ -83,12 +84,13 @@ private:
 
 // An invisible area (unless given a colour) whose drags turn the camera: each frame its axes hold
 // the finger's movement in that frame, in reference pixels times Sensitivity, x to the right and
-// y up; zero when it did not move.
+// y up; zero when it did not move. Its axes are its own: "Mouse X" also follows the first finger
+// down, which is often the one on the stick.
 class TouchDragArea : public TouchControl
 {
 public:
-    std::string HorizontalAxis = "Mouse X";
-    std::string VerticalAxis = "Mouse Y";
+    std::string HorizontalAxis = "Look X";
+    std::string VerticalAxis = "Look Y";
     float Sensitivity = 1.0f;
     Vec4 Color{0.0f};
 

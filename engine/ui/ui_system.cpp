@@ -54,7 +54,7 @@ private:
     float m_scale = 1.0f;
 };
 
-UiSystem::UiSystem(Runtime& a_runtime, TouchInput* a_input) : m_runtime(a_runtime), m_input(a_input)
+UiSystem::UiSystem(Runtime& a_runtime, InputState* a_input) : m_runtime(a_runtime), m_input(a_input)
 {
     m_hook = m_runtime.AddHook(FramePhase::Input, [this] { RunInput(); });
 }
@@ -280,7 +280,7 @@ void UiSystem::RunInput()
 
 void UiSystem::Publish()
 {
-    std::set<int> keys;
+    std::set<KeyCode> keys;
     std::map<std::string, float> axes;
     for (Widget* widget : Layout())
     {
@@ -304,10 +304,10 @@ void UiSystem::Publish()
     }
     if (!m_input)
         return;
-    for (const int key : m_keysDown)
+    for (const KeyCode key : m_keysDown)
         if (!keys.contains(key))
             m_input->SetKey(key, false);
-    for (const int key : keys)
+    for (const KeyCode key : keys)
         if (!m_keysDown.contains(key))
             m_input->SetKey(key, true);
     m_keysDown = std::move(keys);

@@ -1,17 +1,18 @@
 #pragma once
 
 // Runs the screen widgets of a world: lays out its canvases for the screen, hands pointer, key
-// and text events to the widgets, writes the touch controls into the input, and draws the
-// canvases over the scene.
+// and text events to the widgets, feeds the touch controls' axes and keys into the input, and
+// draws the canvases over the scene.
 //
 // Events are queued as they arrive and handled in the frame's input step, before any update;
 // handling one at once (Handle) suits tests and scripts. Window positions are 0..1 from the
-// top left.
+// top left. The input sees what the controls fed at its next frame begin, so make the UI system
+// before the hook that begins the input's frame: both run in the input step, in the order added.
 
+#include "engine/input/input_state.h"
 #include "engine/render/window.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/runtime.h"
-#include "engine/ui/touch_input.h"
 #include "engine/ui/widget.h"
 
 #include <map>
@@ -29,12 +30,12 @@ class UiSystem
 {
 public:
     // a_input receives the touch controls' axes and keys; it may be none and must outlive this.
-    explicit UiSystem(Runtime& a_runtime, TouchInput* a_input = nullptr);
+    explicit UiSystem(Runtime& a_runtime, InputState* a_input = nullptr);
     ~UiSystem();
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    void SetInput(TouchInput* a_input) { m_input = a_input; }
+    void SetInput(InputState* a_input) { m_input = a_input; }
     // Pixels; follows the window once attached.
     void SetScreenSize(const Vec2& a_size) { m_screen = a_size; }
     const Vec2& ScreenSize() const { return m_screen; }
@@ -61,8 +62,8 @@ public:
     // when no visible button has that name.
     bool TapButton(std::string_view a_name);
 
-    // Handles the queued events and writes the controls into the input; the runtime's input
-    // step calls it.
+    // Handles the queued events and feeds the controls into the input; the runtime's input step
+    // calls it.
     void RunInput();
 
 private:
@@ -79,7 +80,7 @@ private:
     void Publish();
 
     Runtime& m_runtime;
-    TouchInput* m_input = nullptr;
+    InputState* m_input = nullptr;
     Window* m_window = nullptr;
     RenderSystem* m_render = nullptr;
     int m_windowSubscription = 0;
@@ -90,7 +91,7 @@ private:
     std::map<int, Ref<Widget>> m_captured; // pointer -> widget holding it
     std::map<int, Vec2> m_lastPosition;    // pixels, per pointer
     Ref<Widget> m_hover;
-    std::set<int> m_keysDown;        // written down into the input
-    std::set<std::string> m_axesSet; // written non-zero into the input
+    std::set<KeyCode> m_keysDown;    // fed down into the input
+    std::set<std::string> m_axesSet; // fed by a control in the last publish
 };
 } // namespace Engine

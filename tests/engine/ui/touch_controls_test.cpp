@@ -4,8 +4,6 @@ namespace Engine::Testing
 {
 namespace
 {
-constexpr int k_space = 32;
-
 class TouchControlsTest : public UiTest
 {
 protected:
@@ -20,7 +18,7 @@ protected:
         // The stick's centre is at (360, 720) with a radius of 200 pixels.
         stick = &Place("Stick", {0, 1}, {400, 400}, {160, 160}).AddComponent<TouchStick>();
         jump = &Place("Jump", {1, 1}, {200, 200}, {100, 100}).AddComponent<TouchButton>();
-        jump->Key = k_space;
+        jump->Key = KeyCode::Space;
     }
 
     TouchStick* stick = nullptr;
@@ -77,7 +75,7 @@ TEST_F(TouchControlsTest, TwoFingersWorkTheStickAndAButtonAtOnce)
     Down(2, jumpAt);
     runtime.RunFrame();
     EXPECT_NEAR(input.Axis("Vertical"), 1.0f, 1e-5f);
-    EXPECT_TRUE(input.Key(k_space));
+    EXPECT_TRUE(input.KeyHeld(KeyCode::Space));
 
     // A second finger on the held stick does not take it over.
     Down(3, centre + Vec2{200, 0});
@@ -91,7 +89,7 @@ TEST_F(TouchControlsTest, TwoFingersWorkTheStickAndAButtonAtOnce)
     Move(2, {1000, 200});
     Up(2, {1000, 200});
     runtime.RunFrame();
-    EXPECT_FALSE(input.Key(k_space));
+    EXPECT_FALSE(input.KeyHeld(KeyCode::Space));
     EXPECT_NEAR(input.Axis("Vertical"), 1.0f, 1e-5f) << "the stick is still held";
     Up(1, centre);
     runtime.RunFrame();
@@ -100,10 +98,10 @@ TEST_F(TouchControlsTest, TwoFingersWorkTheStickAndAButtonAtOnce)
     // A button hidden while held lets go of its key.
     Down(2, jumpAt);
     runtime.RunFrame();
-    EXPECT_TRUE(input.Key(k_space));
+    EXPECT_TRUE(input.KeyHeld(KeyCode::Space));
     jump->GetObject().SetActive(false);
     runtime.RunFrame();
-    EXPECT_FALSE(input.Key(k_space));
+    EXPECT_FALSE(input.KeyHeld(KeyCode::Space));
 }
 
 TEST_F(TouchControlsTest, DraggingTheLookAreaWritesThisFramesMovement)
@@ -112,10 +110,10 @@ TEST_F(TouchControlsTest, DraggingTheLookAreaWritesThisFramesMovement)
     Move(1, {1450, 380});
     Move(1, {1500, 370});
     runtime.RunFrame();
-    EXPECT_NEAR(input.Axis("Mouse X"), 100.0f, 1e-3f);
-    EXPECT_NEAR(input.Axis("Mouse Y"), 30.0f, 1e-3f) << "y up";
+    EXPECT_NEAR(input.Axis("Look X"), 100.0f, 1e-3f);
+    EXPECT_NEAR(input.Axis("Look Y"), 30.0f, 1e-3f) << "y up";
     runtime.RunFrame();
-    EXPECT_EQ(input.Axis("Mouse X"), 0.0f) << "a finger that rests turns nothing";
+    EXPECT_EQ(input.Axis("Look X"), 0.0f) << "a finger that rests turns nothing";
     // On a smaller screen the same movement in reference pixels gives the same value.
     Up(1, {1500, 370});
     screen = {960, 540};
@@ -123,13 +121,13 @@ TEST_F(TouchControlsTest, DraggingTheLookAreaWritesThisFramesMovement)
     Down(1, {700, 200});
     Move(1, {750, 200});
     runtime.RunFrame();
-    EXPECT_NEAR(input.Axis("Mouse X"), 100.0f, 1e-3f);
+    EXPECT_NEAR(input.Axis("Look X"), 100.0f, 1e-3f);
     // The stick on the left half is not part of the area.
     Up(1, {750, 200});
     Down(2, centre / 2.0f);
     Move(2, centre / 2.0f + Vec2{40, 0});
     runtime.RunFrame();
-    EXPECT_EQ(input.Axis("Mouse X"), 0.0f);
+    EXPECT_EQ(input.Axis("Look X"), 0.0f);
     EXPECT_GT(input.Axis("Horizontal"), 0.3f);
 }
 
@@ -151,13 +149,15 @@ TEST_F(TouchControlsTest, ButtonsAreTappedAndListedByName)
         EXPECT_FALSE(ui.TapButton(name)) << name;
     EXPECT_EQ(hiddenClicks + offClicks + lockedClicks, 0);
 
-    // A tapped touch button holds its key through one frame, then lets go.
+    // A tapped touch button holds its key through the next frame and lets go in the one after, so
+    // that game code sees both the press and the release.
     EXPECT_TRUE(ui.TapButton("Jump"));
-    EXPECT_TRUE(input.Key(k_space));
     runtime.RunFrame();
-    EXPECT_TRUE(input.Key(k_space));
+    EXPECT_TRUE(input.KeyWentDown(KeyCode::Space));
     runtime.RunFrame();
-    EXPECT_FALSE(input.Key(k_space));
+    EXPECT_TRUE(input.KeyWentUp(KeyCode::Space));
+    runtime.RunFrame();
+    EXPECT_FALSE(input.KeyHeld(KeyCode::Space));
 
     canvasObject.GetComponent<Canvas>()->SetEnabled(false);
     EXPECT_TRUE(ui.VisibleButtons().empty());

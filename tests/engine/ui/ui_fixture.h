@@ -1,7 +1,7 @@
 #pragma once
 
-// A world with a canvas, a UI system on a screen of a chosen size and a touch input that
-// remembers what the controls wrote. Pointer helpers take pixels from the top left.
+// A world with a canvas, a UI system on a screen of a chosen size and the input state it feeds,
+// whose frame begins after the UI's input step. Pointer helpers take pixels from the top left.
 
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
@@ -22,6 +22,7 @@ protected:
     explicit UiTest(Vec2 a_screen = {1920.0f, 1080.0f}) : screen(a_screen)
     {
         ui.SetScreenSize(screen);
+        runtime.AddHook(FramePhase::Input, [this] { input.BeginFrame(); });
         canvasObject.AddComponent<Canvas>();
     }
 
@@ -61,7 +62,7 @@ protected:
 
     Vec2 screen;
     Runtime runtime{RuntimeOptions{.FixedFrames = true}};
-    TouchInputState input;
+    InputState input;
     UiSystem ui{runtime, &input};
     Object& canvasObject = world().CreateObject("Canvas");
 };
