@@ -40,10 +40,9 @@ public:
     void SetScreenSize(const Vec2& a_size) { m_screen = a_size; }
     const Vec2& ScreenSize() const { return m_screen; }
 
-    // Takes the window's pointer, key and text events; detached when either is destroyed first
-    // is the caller's to avoid: destroy this before the window.
+    // Takes the window's pointer, key and text events, and its size. Destroy this before the window.
     void Attach(Window& a_window);
-    // Draws the canvases as a 2D layer of that order.
+    // Draws the canvases as a 2D layer of that order. Destroy this before the render system.
     void Attach(RenderSystem& a_render, int a_order = 100);
 
     void Post(const WindowEvent& a_event) { m_queue.push_back(a_event); }

@@ -2,6 +2,8 @@
 
 #include "engine/render/window.h"
 
+#include <limits>
+
 namespace Engine::Testing
 {
 using PointerTest = UiTest;
