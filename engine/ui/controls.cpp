@@ -120,6 +120,8 @@ float Slider::NormalizedValue() const
 
 void Slider::DragTo(float a_x)
 {
+    if (!Interactable())
+        return;
     const ScreenRect& rect = Rect();
     const float inset = std::min(KnobRadius * Scale(), rect.Width * 0.5f);
     const float span = rect.Width - inset * 2.0f;
@@ -224,6 +226,19 @@ std::string Encode(const std::u32string& a_codes)
         EncodeUtf8(code, text);
     return text;
 }
+
+// The end of a_text that fits a_width pixels at a_size, so that the caret stays in the box.
+std::string Tail(const std::string& a_text, float a_size, float a_width)
+{
+    if (MeasureText(a_text, a_size).x <= a_width)
+        return a_text;
+    std::u32string codes;
+    DecodeUtf8(a_text, codes);
+    std::size_t first = 0;
+    while (first < codes.size() && MeasureText(Encode(codes.substr(first)), a_size).x > a_width)
+        ++first;
+    return Encode(codes.substr(first));
+}
 } // namespace
 
 void InputField::SetValue(std::string a_value)
@@ -274,7 +289,7 @@ bool InputField::Accepts(char32_t a_character) const
 
 void InputField::Type(std::string_view a_text)
 {
-    if (!Focused())
+    if (!Focused() || !Interactable())
         return;
     std::u32string codes;
     DecodeUtf8(m_value, codes);
@@ -297,7 +312,7 @@ void InputField::Type(std::string_view a_text)
 
 void InputField::KeyDown(int a_key)
 {
-    if (!Focused())
+    if (!Focused() || !Interactable())
         return;
     if (a_key == Keys::Backspace && !m_value.empty())
     {
@@ -341,12 +356,12 @@ void InputField::Draw(Screen& a_screen)
     const bool empty = m_value.empty();
     style.Color = (empty ? PlaceholderColor : TextColor) * tint;
     const Vec2 at{rect.X + padding, rect.Y + rect.Height * 0.5f};
-    const std::string& shown = empty ? Placeholder : m_value;
+    const std::string shown = empty ? Placeholder : Tail(m_value, style.Size, rect.Width - padding * 2.0f);
     if (!shown.empty() && !(empty && focused))
         a_screen.Text(shown, at, style);
     if (focused)
     {
-        const float width = empty ? 0.0f : MeasureText(m_value, style.Size).x;
+        const float width = empty ? 0.0f : MeasureText(shown, style.Size).x;
         const float caret = style.Size * 0.6f;
         a_screen.FillRect({at.x + width + 2.0f * scale, at.y - caret, 3.0f * scale, caret * 2.0f}, FocusColor);
     }

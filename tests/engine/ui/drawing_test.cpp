@@ -187,4 +187,20 @@ TEST_F(DrawingTest, TextSitsInItsRectAsAlignedAndScalesWithTheCanvas)
     EXPECT_NEAR(small.Lines[0].Style.Size, 40.0f * 2.0f / 3.0f, 1e-4f);
     EXPECT_EQ(small.Lines[0].Style.WrapWidth, 0.0f);
 }
+
+TEST_F(DrawingTest, AFieldShowsTheEndOfATextTooLongForIt)
+{
+    Object& object = Place("Name", {0, 0}, {300, 80});
+    InputField& field = object.AddComponent<InputField>();
+    const std::string name = "Alexandrina Featherstonehaugh";
+    field.SetValue(name);
+    RecordingScreen screen;
+    ui.Draw(screen);
+    ASSERT_EQ(screen.Lines.size(), 1u);
+    const std::string& shown = screen.Lines[0].Text;
+    EXPECT_LT(shown.size(), name.size());
+    EXPECT_TRUE(name.ends_with(shown)) << shown;
+    EXPECT_LE(MeasureText(shown, field.FontSize).x, 300.0f - 40.0f);
+    EXPECT_EQ(field.Value(), name) << "only the view is cut";
+}
 } // namespace Engine::Testing

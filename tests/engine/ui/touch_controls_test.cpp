@@ -95,6 +95,18 @@ TEST_F(TouchControlsTest, TwoFingersWorkTheStickAndAButtonAtOnce)
     runtime.RunFrame();
     EXPECT_EQ(input.Axis("Vertical"), 0.0f);
 
+    // When the window loses focus, lifts go unreported: every held control lets go.
+    Down(1, centre + Vec2{0, -200});
+    Down(2, jumpAt);
+    runtime.RunFrame();
+    EXPECT_TRUE(input.KeyHeld(KeyCode::Space));
+    WindowEvent focusLost;
+    focusLost.Type = WindowEventType::FocusLost;
+    ui.Handle(focusLost);
+    runtime.RunFrame();
+    EXPECT_FALSE(input.KeyHeld(KeyCode::Space));
+    EXPECT_EQ(input.Axis("Vertical"), 0.0f);
+
     // A button hidden while held lets go of its key.
     Down(2, jumpAt);
     runtime.RunFrame();
