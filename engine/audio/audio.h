@@ -4,7 +4,8 @@
 // driver. A machine without sound plays silently: when no device opens, output goes to the
 // fallback driver (which plays into nothing) or, failing that too, nowhere, with one warning, and
 // every call of clips, sources and the listener stays valid. What sources report (playing, time)
-// follows the engine's clock in every case, never the device, so runs repeat exactly.
+// follows the engine's clock in every case, never the device, so runs repeat exactly. Main thread
+// only, like everything in this folder.
 
 #include <string>
 
