@@ -167,13 +167,13 @@ double AudioMixer::Length(void* a_decoded)
 bool AudioMixer::WavLength(std::span<const std::byte> a_bytes, double& a_length)
 {
     SDL_RWops* source = SDL_RWFromConstMem(a_bytes.data(), static_cast<int>(a_bytes.size()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wanted{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length))
+    if (!source || !SDL_LoadWAV_RW(source, 1, &wanted, &buffer, &length))
         return false;
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    a_length = frameBytes > 0 && spec.freq > 0 ? static_cast<double>(length / frameBytes) / spec.freq : 0.0;
+    const int frameBytes = SDL_AUDIO_BITSIZE(wanted.format) / 8 * wanted.channels;
+    a_length = frameBytes > 0 && wanted.freq > 0 ? static_cast<double>(length / frameBytes) / wanted.freq : 0.0;
     SDL_FreeWAV(buffer);
     return true;
 }
