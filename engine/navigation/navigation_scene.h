@@ -18,6 +18,11 @@ class NavAgent;
 class Runtime;
 class World;
 
+// The level as the navigation mesh sees it: every enabled, solid collider on an active object
+// that no rigid body moves, in creation order. Boxes are taken as they are, spheres and capsules
+// as the boxes around them; character controllers and triggers are left out.
+NavGeometry GatherSceneGeometry(const World& a_world);
+
 class NavigationScene
 {
 public:
@@ -31,6 +36,9 @@ public:
 
     // Agents are set on the new mesh where they stand and lose their paths. Null takes them off.
     void SetMesh(std::shared_ptr<const NavMesh> a_mesh);
+    // Builds a mesh from the world's solid colliders (GatherSceneGeometry) and the links, and sets
+    // it; false, with the mesh unchanged, when the build fails.
+    bool BuildFromScene(const NavMeshSettings& a_settings = {}, const std::vector<NavLink>& a_links = {});
     const std::shared_ptr<const NavMesh>& Mesh() const { return m_mesh; }
 
     // The mesh's queries; none, an invalid path, without a mesh.
