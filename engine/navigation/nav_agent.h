@@ -17,6 +17,7 @@
 #include "engine/scene/component.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -58,20 +59,21 @@ public:
     void SetHeight(float a_metres);
     // Metres from the surface up to the object's position.
     float BaseOffset() const { return m_baseOffset; }
-    void SetBaseOffset(float a_metres) { m_baseOffset = a_metres; }
+    void SetBaseOffset(float a_metres) { m_baseOffset = std::isfinite(a_metres) ? a_metres : 0.0f; }
     ObstacleAvoidance AvoidanceQuality() const { return m_avoidance; }
     void SetAvoidanceQuality(ObstacleAvoidance a_quality);
     bool AutoTraverseOffMeshLink() const { return m_autoTraverse; }
     void SetAutoTraverseOffMeshLink(bool a_auto) { m_autoTraverse = a_auto; }
 
-    // Plans a path at once from where the agent stands. False, with the path cleared, when the
-    // agent is not on a mesh or the destination has no surface within two metres.
+    // Plans a path at once from where the agent stands (from a link's end while on a link). False,
+    // with the path cleared, when the agent is not on a mesh or the destination has no surface
+    // within a metre across and two up or down.
     bool SetDestination(const Vec3& a_point);
     // The point last given, or the agent's own position when it has none.
     Vec3 Destination() const;
     void ResetPath();
-    // Puts the agent at the nearest surface point (within two metres) and plans again to its
-    // destination; false, and nothing moves, when there is no surface there.
+    // Puts the agent and its object at the nearest surface point (as near as SetDestination
+    // searches) and plans again to its destination; false, and nothing moves, when there is none.
     bool Warp(const Vec3& a_position);
 
     // A stopped agent brakes and keeps its path.

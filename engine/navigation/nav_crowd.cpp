@@ -195,7 +195,7 @@ bool NavigationScene::Crowd::SetDestination(NavAgent& a_agent, const Vec3& a_poi
     a_agent.m_destination = a_point;
     a_agent.m_hasDestination = true;
     a_agent.m_cornersStale = true;
-    if (a_agent.m_slot < 0)
+    if (a_agent.m_slot < 0 || !std::isfinite(a_point.x + a_point.y + a_point.z))
     {
         a_agent.m_hasPath = false;
         return false;
@@ -263,10 +263,17 @@ void NavigationScene::Crowd::ResetPath(NavAgent& a_agent)
 
 bool NavigationScene::Crowd::Warp(NavAgent& a_agent, const Vec3& a_position)
 {
+    if (!m_crowd)
+        return false;
     if (a_agent.m_slot < 0)
     {
-        // Off the mesh: the object goes there and the agent tries to join the surface from it.
-        a_agent.GetTransform().SetPosition(a_position + k_up * a_agent.BaseOffset());
+        // Off the mesh: the object goes to the surface there and the agent joins it.
+        dtPolyRef ref = 0;
+        Vec3 nearest{0.0f};
+        m_mesh->Query->findNearestPoly(ToDetour(a_position), k_pathSearchExtents.data(), &m_filter, &ref, &nearest.x);
+        if (!ref)
+            return false;
+        a_agent.GetTransform().SetPosition(nearest + k_up * a_agent.BaseOffset());
         Place(a_agent);
         return a_agent.m_slot >= 0;
     }
@@ -372,9 +379,7 @@ void NavigationScene::Crowd::BeginCrossing(NavAgent& a_agent)
 
 void NavigationScene::Crowd::Cross(NavAgent& a_agent, float a_deltaTime)
 {
-    // A held crossing waits for the caller; an automatic one walks to the start, then over.
-    if (!a_agent.m_autoTraverse)
-        return;
+    // Walks to the link's start, then over it.
     Vec3 position = a_agent.m_position;
     float budget = a_agent.Speed() * a_deltaTime;
     if (!a_agent.m_linkPastStart)
@@ -468,6 +473,7 @@ void NavigationScene::Crowd::Prepare(NavAgent& a_agent, const std::vector<NavAge
         if (moved)
         {
             // The caller carries the agent over; others see it where its object is.
+            a_agent.m_velocity = (Ground(a_agent) - a_agent.m_position) / a_deltaTime;
             a_agent.m_position = Ground(a_agent);
             Store(Agent(a_agent).npos, a_agent.m_position);
             a_agent.m_written = a_agent.GetTransform().Position();
@@ -475,8 +481,10 @@ void NavigationScene::Crowd::Prepare(NavAgent& a_agent, const std::vector<NavAge
             if (a_agent.m_autoTraverse && glm::distance(a_agent.m_position, a_agent.m_link.End) <= k_arrivalSnap)
                 CompleteLink(a_agent);
         }
-        else
+        else if (a_agent.m_autoTraverse)
             Cross(a_agent, a_deltaTime);
+        else
+            a_agent.m_velocity = Vec3{0.0f};
     }
     else
     {

@@ -121,6 +121,7 @@ TEST_F(NavAgentTest, WaitsOnALinkUntilTheCallerCompletesIt)
     runtime.RunFrames(60);
     EXPECT_EQ(agent.GetTransform().Position(), waiting);
     EXPECT_TRUE(agent.IsOnOffMeshLink());
+    EXPECT_EQ(agent.Velocity(), Vec3(0.0f));
 
     // The caller carries it over in half a second, then lets it go.
     Engine::Transform& transform = agent.GetTransform();
@@ -235,8 +236,16 @@ TEST_F(NavAgentTest, PathQueriesAndTheirLimits)
     EXPECT_TRUE(agent.PathCorners().empty());
 
     EXPECT_TRUE(agent.Warp({6.0f, 0.0f, -6.0f}));
-    EXPECT_LT(glm::distance(agent.GetTransform().Position(), Vec3{6.0f, 0.0f, -6.0f}), 0.06f);
+    EXPECT_LT(glm::distance(agent.GetTransform().Position(), Vec3{6.0f, 0.0f, -6.0f}), 0.01f);
     EXPECT_FALSE(agent.Warp({40.0f, 0.0f, 0.0f}));
+    EXPECT_LT(glm::distance(agent.GetTransform().Position(), Vec3{6.0f, 0.0f, -6.0f}), 0.01f);
+    EXPECT_FALSE(agent.SetDestination({std::nanf(""), 0.0f, 0.0f}));
+
+    // A warp keeps the destination and plans from the new place.
+    ASSERT_TRUE(agent.SetDestination({6.0f, 0.0f, 6.0f}));
+    ASSERT_TRUE(agent.Warp({-6.0f, 0.0f, 6.0f}));
+    EXPECT_TRUE(agent.HasPath());
+    EXPECT_NEAR(agent.RemainingDistance(), 12.0f, 0.01f); // straight past the wall's end
 }
 
 TEST_F(NavAgentTest, OffTheMeshAnAgentWaitsAndSaysSo)
