@@ -207,13 +207,16 @@ bool NavigationScene::Crowd::SetDestination(NavAgent& a_agent, const Vec3& a_poi
     const dtNavMeshQuery& query = *m_mesh->Query;
     query.findNearestPoly(ToDetour(a_point), k_pathSearchExtents.data(), &m_filter, &endRef, &end.x);
     const dtPolyRef startRef = agent.corridor.getFirstPoly();
-    if (!endRef || !startRef)
+    // A failed plan clears the path but keeps the destination asked for.
+    const auto fail = [&]
     {
         ResetPath(a_agent);
         a_agent.m_destination = a_point;
         a_agent.m_hasDestination = true;
         return false;
-    }
+    };
+    if (!endRef || !startRef)
+        return fail();
     // While crossing a link the corridor already starts where the link lands.
     if (slot.Phase == LinkPhase::Approach)
     {
@@ -225,10 +228,7 @@ bool NavigationScene::Crowd::SetDestination(NavAgent& a_agent, const Vec3& a_poi
     const dtStatus status = query.findPath(startRef, endRef, agent.corridor.getPos(), &end.x, &m_filter, path.data(),
                                            &count, k_maxPathPolygons);
     if (dtStatusFailed(status) || count == 0)
-    {
-        ResetPath(a_agent);
-        return false;
-    }
+        return fail();
     const dtPolyRef last = path[static_cast<std::size_t>(count - 1)];
     const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || last != endRef;
     if (partial)

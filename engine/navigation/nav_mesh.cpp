@@ -32,6 +32,16 @@ dtQueryFilter NavMesh::Data::Filter(NavAreaMask a_mask) const
     return filter;
 }
 
+int NavMesh::Data::TrimLinkEnd(const dtPolyRef* a_path, int a_count) const
+{
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    while (a_count > 1 && dtStatusSucceed(Mesh->getTileAndPolyByRef(a_path[a_count - 1], &tile, &poly)) &&
+           poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION)
+        --a_count;
+    return a_count;
+}
+
 std::vector<Vec3> NavMesh::Data::Corners(const Vec3& a_from, const Vec3& a_to, const dtPolyRef* a_path,
                                          int a_count) const
 {
@@ -83,6 +93,7 @@ NavPath NavMesh::CalculatePath(const Vec3& a_from, const Vec3& a_to, NavAreaMask
         query.findPath(startRef, endRef, &start.x, &end.x, &filter, polys.data(), &count, k_maxPathPolygons);
     if (dtStatusFailed(status) || count == 0)
         return path;
+    count = m_data->TrimLinkEnd(polys.data(), count);
     const bool partial =
         dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[static_cast<std::size_t>(count - 1)] != endRef;
     if (partial)

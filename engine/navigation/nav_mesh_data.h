@@ -34,6 +34,9 @@ struct NavMesh::Data
 
     // A filter of the mesh's area costs over the areas of the mask.
     dtQueryFilter Filter(NavAreaMask a_mask) const;
+    // A plan that fell short may end on a link; it then ends where the link starts. Returns the
+    // polygons kept.
+    int TrimLinkEnd(const dtPolyRef* a_path, int a_count) const;
     // Straight-line corners along a polygon path from a_from to a_to.
     std::vector<Vec3> Corners(const Vec3& a_from, const Vec3& a_to, const dtPolyRef* a_path, int a_count) const;
 };
