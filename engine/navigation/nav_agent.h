@@ -3,7 +3,8 @@
 // An agent that walks its object over the scene's navigation mesh: given a destination it plans
 // a path, steers along it around other agents, brakes to a stop at its stopping distance and
 // turns its object toward where it goes. It follows its object too: when other code moves the
-// object (a character's own motion, a teleport), the agent takes up the new place.
+// object (a character's own motion, a teleport), the agent takes up the new place. With a speed
+// of 0 it never moves its object and only plans for it: others still walk round it.
 //
 // Off-mesh links: an agent that reaches a link's start either crosses it by itself at its speed,
 // or, with AutoTraverseOffMeshLink off, waits there on the link while the caller moves the object

@@ -515,6 +515,15 @@ void NavigationScene::Crowd::Finish(NavAgent& a_agent, float a_deltaTime)
         return;
     dtCrowdAgent& agent = Agent(a_agent);
     a_agent.m_cornersStale = true;
+    if (a_agent.Speed() <= 0.0f)
+    {
+        // An agent that does not walk leaves its object to whoever moves it: when others bump
+        // into it, it goes back under its object.
+        Follow(a_agent, Ground(a_agent));
+        Halt(agent);
+        a_agent.m_velocity = Vec3{0.0f};
+        return;
+    }
     const Vec3 before = a_agent.m_position;
     Vec3 position = FromDetour(agent.npos);
     a_agent.m_velocity = FromDetour(agent.vel);

@@ -176,6 +176,31 @@ TEST_F(NavAgentTest, AgentsStepAsideForEachOther)
     EXPECT_LT(closest, 0.5f);
 }
 
+TEST_F(NavAgentTest, AnAgentThatDoesNotWalkIsWalkedRoundAndNotPushed)
+{
+    NavAgent& post = AddAgent({3.0f, 0.0f, 0.0f}, "Post");
+    post.SetSpeed(0.0f);
+    NavAgent& walker = AddAgent({3.0f, 0.0f, -6.0f}, "Walker");
+    walker.SetDestination({3.0f, 0.0f, 6.0f});
+    float closest = k_floor.Size.x;
+    RunUntil(
+        [&]
+        {
+            closest = std::min(closest, Flat(walker.GetTransform().Position(), post.GetTransform().Position()));
+            return Arrived(walker);
+        });
+    EXPECT_TRUE(Arrived(walker));
+    EXPECT_GT(closest, (walker.Radius() + post.Radius()) * 0.9f);
+    EXPECT_EQ(post.GetTransform().Position(), Vec3(3.0f, 0.0f, 0.0f));
+
+    // Two that overlap are not pushed apart either.
+    NavAgent& other = AddAgent({3.4f, 0.0f, 0.0f}, "Other");
+    other.SetSpeed(0.0f);
+    runtime.RunFrames(30);
+    EXPECT_EQ(post.GetTransform().Position(), Vec3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(other.GetTransform().Position(), Vec3(3.4f, 0.0f, 0.0f));
+}
+
 TEST_F(NavAgentTest, FollowsItsObjectWhenOthersMoveIt)
 {
     // An agent that does not walk by itself plans for a character that moves on its own.
