@@ -5,6 +5,7 @@
 #include "engine/navigation/nav_crowd.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 
@@ -27,6 +28,10 @@ NavigationScene::NavigationScene(Runtime& a_runtime)
     Registry().emplace_back(&m_world, this);
     // The animation step reads where agents went this frame, so they move at its start.
     m_hook = m_runtime.AddHook(FramePhase::Animation, [this] { Step(m_runtime.GetWorld().Time().DeltaTime()); });
+    // Agents enabled before the navigation was made join it now, in creation order.
+    for (NavAgent* agent : m_world.FindObjectsOfType<NavAgent>())
+        if (agent->IsActiveAndEnabled())
+            Register(*agent);
 }
 
 NavigationScene::~NavigationScene()

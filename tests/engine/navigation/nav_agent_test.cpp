@@ -289,6 +289,11 @@ TEST_F(NavAgentTest, OffTheMeshAnAgentWaitsAndSaysSo)
     NavAgent& lonely = object.AddComponent<NavAgent>();
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "no navigation"), 1);
     EXPECT_FALSE(lonely.SetDestination({1.0f, 0.0f, 0.0f}));
+    // Navigation made afterwards takes it in.
+    Engine::NavigationScene late{bare};
+    late.SetMesh(mesh);
+    EXPECT_TRUE(lonely.IsOnNavMesh());
+    EXPECT_TRUE(lonely.SetDestination({1.0f, 0.0f, 0.0f}));
 }
 
 TEST(NavAgentDeterminismTest, TheSameRunGivesTheSamePositions)
