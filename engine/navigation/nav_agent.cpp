@@ -113,6 +113,6 @@ float NavAgent::RemainingDistance() const
 void NavAgent::CompleteOffMeshLink()
 {
     if (NavigationScene::Crowd* crowd = CrowdOf())
-        crowd->CompleteLink(*this);
+        crowd->CompleteLink(*this, true);
 }
 } // namespace Engine

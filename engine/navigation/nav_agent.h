@@ -6,9 +6,11 @@
 // object (a character's own motion, a teleport), the agent takes up the new place. With a speed
 // of 0 it never moves its object and only plans for it: others still walk round it.
 //
-// Off-mesh links: an agent that reaches a link's start either crosses it by itself at its speed,
-// or, with AutoTraverseOffMeshLink off, waits there on the link while the caller moves the object
-// over and then calls CompleteOffMeshLink, which sets the agent down at the link's end.
+// Off-mesh links: an agent that reaches a link's start either crosses it by itself at its speed
+// (an object that its own motion carries to within the agent's radius of the link's end has
+// crossed it too), or, with AutoTraverseOffMeshLink off, waits there on the link while the caller
+// moves the object over and then calls CompleteOffMeshLink, which sets the agent down at the
+// link's end.
 //
 // Agents move in the navigation scene's step, after the frame's updates and routines.
 

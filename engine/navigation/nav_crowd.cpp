@@ -396,28 +396,32 @@ void NavigationScene::Crowd::Cross(NavAgent& a_agent, float a_deltaTime)
     Store(Agent(a_agent).npos, position);
     if (a_agent.m_linkPastStart && position == a_agent.m_link.End)
     {
-        CompleteLink(a_agent);
+        CompleteLink(a_agent, true);
         return;
     }
     a_agent.GetTransform().SetPosition(position + k_up * a_agent.BaseOffset());
     a_agent.m_written = a_agent.GetTransform().Position();
 }
 
-void NavigationScene::Crowd::CompleteLink(NavAgent& a_agent)
+void NavigationScene::Crowd::CompleteLink(NavAgent& a_agent, bool a_setDownAtEnd)
 {
     if (a_agent.m_slot < 0 || SlotOf(a_agent).Phase != LinkPhase::Crossing)
         return;
     dtCrowdAgent& agent = Agent(a_agent);
-    const Vec3 end = FromDetour(agent.corridor.getPos());
-    Store(agent.npos, end);
+    // The corridor already starts at the link's end.
+    if (!a_setDownAtEnd)
+        agent.corridor.movePosition(ToDetour(Ground(a_agent)), m_mesh->Query, &m_filter);
+    const Vec3 landing = FromDetour(agent.corridor.getPos());
+    Store(agent.npos, landing);
     Halt(agent);
     agent.state = DT_CROWDAGENT_STATE_WALKING;
     agent.boundary.reset();
     SlotOf(a_agent).Phase = LinkPhase::None;
     a_agent.m_link = OffMeshLinkData{};
-    a_agent.m_position = end;
+    a_agent.m_position = landing;
     a_agent.m_cornersStale = true;
-    a_agent.GetTransform().SetPosition(end + k_up * a_agent.BaseOffset());
+    if (a_setDownAtEnd)
+        a_agent.GetTransform().SetPosition(landing + k_up * a_agent.BaseOffset());
     a_agent.m_written = a_agent.GetTransform().Position();
 }
 
@@ -478,8 +482,12 @@ void NavigationScene::Crowd::Prepare(NavAgent& a_agent, const std::vector<NavAge
             Store(Agent(a_agent).npos, a_agent.m_position);
             a_agent.m_written = a_agent.GetTransform().Position();
             a_agent.m_cornersStale = true;
-            if (a_agent.m_autoTraverse && glm::distance(a_agent.m_position, a_agent.m_link.End) <= k_arrivalSnap)
-                CompleteLink(a_agent);
+            // Carried to within its radius of the link's end, an automatic crossing is over.
+            const bool landed =
+                Distance2D(a_agent.m_position, a_agent.m_link.End) <= std::max(a_agent.Radius(), 0.1f) &&
+                std::abs(a_agent.m_position.y - a_agent.m_link.End.y) <= 0.5f * a_agent.Height();
+            if (a_agent.m_autoTraverse && landed)
+                CompleteLink(a_agent, false);
         }
         else if (a_agent.m_autoTraverse)
             Cross(a_agent, a_deltaTime);

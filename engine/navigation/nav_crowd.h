@@ -51,7 +51,8 @@ struct NavigationScene::Crowd
     bool SetDestination(NavAgent& a_agent, const Vec3& a_point);
     void ResetPath(NavAgent& a_agent);
     bool Warp(NavAgent& a_agent, const Vec3& a_position);
-    void CompleteLink(NavAgent& a_agent);
+    // Ends a crossing at the link's end, or, for an object carried over, where the object landed.
+    void CompleteLink(NavAgent& a_agent, bool a_setDownAtEnd);
     std::vector<Vec3> Corners(const NavAgent& a_agent) const;
     NavPathStatus Status(const NavAgent& a_agent) const;
 

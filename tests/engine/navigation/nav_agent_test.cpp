@@ -229,6 +229,42 @@ TEST_F(NavAgentTest, FollowsItsObjectWhenOthersMoveIt)
     EXPECT_GT(agent.RemainingDistance(), 12.0f);
 }
 
+TEST_F(NavAgentTest, AnObjectThatCarriesItsAgentOverALinkLandsWhereItLands)
+{
+    NavAgent& agent = AddAgent({3.0f, 0.0f, 10.0f});
+    agent.SetSpeed(0.0f);
+    const Vec3 goal{10.5f, k_platformTop, 10.5f};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    Engine::Transform& transform = agent.GetTransform();
+    bool crossed = false;
+    Vec3 landed{0.0f};
+    Vec3 linkEnd{0.0f};
+    for (int frame = 0; frame < 600 && agent.RemainingDistance() > 0.1f; ++frame)
+    {
+        // Heads for the steering target, and jumps the last 0.3 m short of the link's end.
+        const bool onLink = agent.IsOnOffMeshLink();
+        if (onLink)
+            linkEnd = agent.CurrentOffMeshLinkData().End;
+        const Vec3 target = agent.SteeringTarget();
+        const Vec3 step = target - transform.Position();
+        if (onLink && glm::length(step) < 1.0f)
+            transform.SetPosition(target - Engine::SafeNormalize(step) * 0.3f);
+        else
+            transform.SetPosition(transform.Position() + Engine::ClampMagnitude(step, 3.0f / 60.0f));
+        runtime.RunFrame();
+        if (onLink && !agent.IsOnOffMeshLink())
+        {
+            crossed = true;
+            landed = transform.Position();
+        }
+    }
+    EXPECT_TRUE(crossed);
+    // Not set down at the link's end: the object stays where its motion put it.
+    EXPECT_GT(glm::distance(landed, linkEnd), 0.25f);
+    EXPECT_LE(agent.RemainingDistance(), 0.1f);
+    EXPECT_NEAR(transform.Position().y, k_platformTop, 0.01f);
+}
+
 TEST_F(NavAgentTest, PathQueriesAndTheirLimits)
 {
     NavAgent& agent = AddAgent({-5.0f, 0.0f, 0.0f});
