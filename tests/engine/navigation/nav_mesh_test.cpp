@@ -140,6 +140,25 @@ TEST_F(NavMeshTest, ExpensiveLinksAreWalkedRound)
     }
 }
 
+TEST(NavMeshBuildTest, TurnedBoxesAreSolidAlongTheirOwnAxes)
+{
+    // A 4 m box turned 45 degrees: its long axis runs along (1, 0, 1).
+    const Vec3 centre{-8.0f, 1.0f, -8.0f};
+    Engine::NavGeometry geometry;
+    geometry.AddBox(k_floor);
+    geometry.AddBox({centre, {1.0f, 2.0f, 4.0f}, Engine::YawRotation(45.0f)});
+    const auto mesh = NavMesh::Build(geometry);
+    ASSERT_NE(mesh, nullptr);
+    const Vec3 along = Engine::SafeNormalize(Vec3{1.0f, 0.0f, 1.0f});
+    const Vec3 across{along.z, 0.0f, -along.x};
+    const Vec3 floor{centre.x, 0.0f, centre.z};
+    for (float t : {-1.8f, 0.0f, 1.8f})
+        EXPECT_FALSE(mesh->SamplePosition(floor + along * t, 0.3f)) << t;
+    // Within the box's upright bounds but 2 m off its axis: open floor.
+    for (float side : {-2.0f, 2.0f})
+        EXPECT_TRUE(mesh->SamplePosition(floor + across * side, 0.1f)) << side;
+}
+
 TEST(NavMeshBuildTest, RefusesBadGeometry)
 {
     Engine::LogCapture log;
