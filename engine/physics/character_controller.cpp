@@ -53,27 +53,32 @@ void CharacterController::SyncPose()
         world.SetLayer(m_id, GetObject().Layer());
 }
 
-CollisionFlags CharacterController::Move(const Vec3& a_motion)
+PhysicsWorld* CharacterController::ReadyToMove()
 {
     PhysicsScene* scene = Scene();
     if (!scene || !IsActiveAndEnabled())
-        return CollidedNone;
+        return nullptr;
     SyncPose();
-    PhysicsWorld& world = scene->World3D();
-    const CollisionFlags flags = world.Move(m_id, a_motion, GetWorld().Time().DeltaTime());
-    GetTransform().SetPosition(world.Position(m_id));
+    return &scene->World3D();
+}
+
+CollisionFlags CharacterController::Move(const Vec3& a_motion)
+{
+    PhysicsWorld* world = ReadyToMove();
+    if (!world)
+        return CollidedNone;
+    const CollisionFlags flags = world->Move(m_id, a_motion, GetWorld().Time().DeltaTime());
+    GetTransform().SetPosition(world->Position(m_id));
     return flags;
 }
 
 bool CharacterController::SimpleMove(const Vec3& a_speed)
 {
-    PhysicsScene* scene = Scene();
-    if (!scene || !IsActiveAndEnabled())
+    PhysicsWorld* world = ReadyToMove();
+    if (!world)
         return false;
-    SyncPose();
-    PhysicsWorld& world = scene->World3D();
-    const bool grounded = world.SimpleMove(m_id, a_speed, GetWorld().Time().DeltaTime());
-    GetTransform().SetPosition(world.Position(m_id));
+    const bool grounded = world->SimpleMove(m_id, a_speed, GetWorld().Time().DeltaTime());
+    GetTransform().SetPosition(world->Position(m_id));
     return grounded;
 }
 

@@ -46,6 +46,8 @@ protected:
 
 private:
     ControllerSettings WorldSettings() const;
+    // The world to move in, with the controller brought up to date; null while it cannot move.
+    PhysicsWorld* ReadyToMove();
     template <typename T>
     void Set(T ControllerSettings::*a_field, T a_value);
 

@@ -108,6 +108,11 @@ struct DeepestContact final : btCollisionWorld::ContactResultCallback
     }
 };
 
+btVector3 WorldNormal(const btCollisionObject& a_object, const btVector3& a_normal, bool a_inWorldSpace)
+{
+    return a_inWorldSpace ? a_normal : a_object.getWorldTransform().getBasis() * a_normal;
+}
+
 // Who a cast may meet: layer, trigger flag, and not a collider it starts inside.
 struct CastFilter
 {
@@ -218,11 +223,10 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& a_result, bool a_normalInWorldSpace) override
     {
         const btCollisionObject* object = a_result.m_collisionObject;
-        const btVector3 normal = a_normalInWorldSpace
-                                     ? a_result.m_hitNormalLocal
-                                     : object->getWorldTransform().getBasis() * a_result.m_hitNormalLocal;
         const double fraction = a_result.m_hitFraction;
-        Collector.Add(Filter.World, object, fraction, normal, From.lerp(To, fraction), To - From, Length);
+        Collector.Add(Filter.World, object, fraction,
+                      WorldNormal(*object, a_result.m_hitNormalLocal, a_normalInWorldSpace), From.lerp(To, fraction),
+                      To - From, Length);
         m_collisionObject = object;
         if (!Collector.All)
             m_closestHitFraction = fraction;
@@ -253,11 +257,10 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& a_result, bool a_normalInWorldSpace) override
     {
         const btCollisionObject* object = a_result.m_hitCollisionObject;
-        const btVector3 normal = a_normalInWorldSpace
-                                     ? a_result.m_hitNormalLocal
-                                     : object->getWorldTransform().getBasis() * a_result.m_hitNormalLocal;
         const double fraction = a_result.m_hitFraction;
-        Collector.Add(Filter.World, object, fraction, normal, a_result.m_hitPointLocal, Direction, Length);
+        Collector.Add(Filter.World, object, fraction,
+                      WorldNormal(*object, a_result.m_hitNormalLocal, a_normalInWorldSpace), a_result.m_hitPointLocal,
+                      Direction, Length);
         if (!Collector.All)
             m_closestHitFraction = fraction;
         return m_closestHitFraction;

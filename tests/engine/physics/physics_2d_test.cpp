@@ -2,6 +2,7 @@
 
 #include "engine/physics/physics_world_2d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 

@@ -7,6 +7,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
