@@ -38,13 +38,13 @@ struct ServicesWorld
     }
 
     // Every JSON line of a file in the data folder.
-    std::vector<nlohmann::json> Lines(const std::string& a_file) const
+    std::vector<nlohmann::ordered_json> Lines(const std::string& a_file) const
     {
-        std::vector<nlohmann::json> lines;
+        std::vector<nlohmann::ordered_json> lines;
         const std::string text = ReadFile(Folder / a_file);
         std::size_t start = 0;
         for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            lines.push_back(nlohmann::json::parse(text.substr(start, end - start)));
+            lines.push_back(nlohmann::ordered_json::parse(text.substr(start, end - start)));
         EXPECT_EQ(start, text.size()) << a_file << " ends in a partial line";
         return lines;
     }
