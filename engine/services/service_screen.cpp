@@ -112,47 +112,52 @@ CardRect ServiceScreen::ButtonAt(int a_index, int a_count)
 
 void ServiceScreen::Draw(Screen& a_screen, const Vec2& a_size) const
 {
-    const float unit = std::min(a_size.x, a_size.y);
-    for (const Entry& entry : m_cards)
-    {
-        const Card& card = entry.Value;
-        const ScreenRect rect = Pixels(card.Rect, a_size);
-        if (card.Modal)
-        {
-            a_screen.FillRect(ScreenRect{0.0f, 0.0f, a_size.x, a_size.y}, k_backdrop);
-            const ScreenRect panel{rect.X + rect.Width * 0.1f, rect.Y + rect.Height * 0.1f, rect.Width * 0.8f,
-                                   rect.Height * 0.8f};
-            a_screen.FillRoundedRect(panel, unit * 0.03f, card.Color);
-        }
-        else
-            a_screen.FillRoundedRect(rect, unit * 0.01f, card.Color, 2.0f, k_buttonColor);
+    // Banners first, then the modal cards above them, each kind in the order added.
+    for (const bool modal : {false, true})
+        for (const Entry& entry : m_cards)
+            if (entry.Value.Modal == modal)
+                DrawCard(a_screen, a_size, entry.Value);
+}
 
-        const Vec2 centre{rect.X + rect.Width * 0.5f, rect.Y + rect.Height * (card.Modal ? 0.3f : 0.35f)};
-        TextStyle title{.Size = unit * (card.Modal ? 0.07f : 0.035f),
+void ServiceScreen::DrawCard(Screen& a_screen, const Vec2& a_size, const Card& a_card)
+{
+    const float unit = std::min(a_size.x, a_size.y);
+    const ScreenRect rect = Pixels(a_card.Rect, a_size);
+    if (a_card.Modal)
+    {
+        a_screen.FillRect(ScreenRect{0.0f, 0.0f, a_size.x, a_size.y}, k_backdrop);
+        const ScreenRect panel{rect.X + rect.Width * 0.1f, rect.Y + rect.Height * 0.1f, rect.Width * 0.8f,
+                               rect.Height * 0.8f};
+        a_screen.FillRoundedRect(panel, unit * 0.03f, a_card.Color);
+    }
+    else
+        a_screen.FillRoundedRect(rect, unit * 0.01f, a_card.Color, 2.0f, k_buttonColor);
+
+    const Vec2 centre{rect.X + rect.Width * 0.5f, rect.Y + rect.Height * (a_card.Modal ? 0.3f : 0.35f)};
+    TextStyle title{.Size = unit * (a_card.Modal ? 0.07f : 0.035f),
+                    .Color = k_textColor,
+                    .Bold = true,
+                    .Horizontal = TextAlign::Centre,
+                    .Vertical = TextAlign::Centre};
+    a_screen.Text(a_card.Title, centre, title);
+    if (!a_card.Text.empty())
+    {
+        TextStyle text = title;
+        text.Size = unit * (a_card.Modal ? 0.035f : 0.022f);
+        text.Bold = false;
+        text.WrapWidth = rect.Width * 0.7f;
+        a_screen.Text(a_card.Text, centre + Vec2{0.0f, title.Size * 1.2f}, text);
+    }
+    for (const CardButton& button : a_card.Buttons)
+    {
+        const ScreenRect area = Pixels(button.Rect, a_size);
+        a_screen.FillRoundedRect(area, area.Height * 0.3f, k_buttonColor);
+        TextStyle label{.Size = area.Height * 0.45f,
                         .Color = k_textColor,
                         .Bold = true,
                         .Horizontal = TextAlign::Centre,
                         .Vertical = TextAlign::Centre};
-        a_screen.Text(card.Title, centre, title);
-        if (!card.Text.empty())
-        {
-            TextStyle text = title;
-            text.Size = unit * (card.Modal ? 0.035f : 0.022f);
-            text.Bold = false;
-            text.WrapWidth = rect.Width * 0.7f;
-            a_screen.Text(card.Text, centre + Vec2{0.0f, title.Size * 1.2f}, text);
-        }
-        for (const CardButton& button : card.Buttons)
-        {
-            const ScreenRect area = Pixels(button.Rect, a_size);
-            a_screen.FillRoundedRect(area, area.Height * 0.3f, k_buttonColor);
-            TextStyle label{.Size = area.Height * 0.45f,
-                            .Color = k_textColor,
-                            .Bold = true,
-                            .Horizontal = TextAlign::Centre,
-                            .Vertical = TextAlign::Centre};
-            a_screen.Text(button.Label, Vec2{area.X + area.Width * 0.5f, area.Y + area.Height * 0.5f}, label);
-        }
+        a_screen.Text(button.Label, Vec2{area.X + area.Width * 0.5f, area.Y + area.Height * 0.5f}, label);
     }
 }
 

@@ -57,7 +57,7 @@ public:
     ServiceScreen(const ServiceScreen&) = delete;
     ServiceScreen& operator=(const ServiceScreen&) = delete;
 
-    // Returns an id; later cards lie above earlier ones.
+    // Returns an id; later cards lie above earlier ones, and modal cards above the rest.
     int Add(Card a_card);
     void Remove(int a_id);
     bool Has(int a_id) const;
@@ -92,6 +92,7 @@ private:
     };
     // Runs a button's action after the card list has settled: the action may add or remove cards.
     void Press(const CardButton& a_button);
+    static void DrawCard(Screen& a_screen, const Vec2& a_size, const Card& a_card);
 
     std::vector<Entry> m_cards; // bottom first
     int m_nextId = 1;
