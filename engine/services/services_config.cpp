@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace Engine
@@ -35,8 +36,20 @@ void Read(const Json& a_object, const char* a_name, T& a_out, const std::string&
         type = Json::value_t::boolean;
     else if constexpr (std::is_arithmetic_v<T>)
         type = Json::value_t::number_float;
-    if (const Json* value = Member(a_object, a_name, type, a_path))
-        a_out = value->get<T>();
+    const Json* value = Member(a_object, a_name, type, a_path);
+    if (!value)
+        return;
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+    {
+        // Whole numbers only, and within the field's range.
+        if (!value->is_number_integer() ||
+            (value->is_number_unsigned()
+                 ? value->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<T>::max())
+                 : value->get<std::int64_t>() < std::int64_t(std::numeric_limits<T>::min()) ||
+                       value->get<std::int64_t>() > std::int64_t(std::numeric_limits<T>::max())))
+            throw ShapeError{a_path + a_name + " is not a whole number in range"};
+    }
+    a_out = value->get<T>();
 }
 
 const Json* Section(const Json& a_root, const char* a_name)

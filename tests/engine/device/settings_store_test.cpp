@@ -98,6 +98,18 @@ TEST(SettingsStoreThreaded, DamagedFileIsSetAside)
              std::string bytes = Testing::ReadFile(a_folder / "settings.db");
              return bytes.substr(0, 100) + std::string(bytes.size() - 100, '\0');
          }},
+        {"cut short",
+         [](const TempFolder& a_folder)
+         {
+             {
+                 SettingsStore store(a_folder.Path());
+                 for (int i = 0; i < 300; ++i)
+                     store.SetString("key" + std::to_string(i), std::string(200, 'v'));
+             }
+             std::filesystem::remove(a_folder / "settings.db-wal");
+             const std::string bytes = Testing::ReadFile(a_folder / "settings.db");
+             return bytes.substr(0, bytes.size() / 2 + 1000);
+         }},
         {"foreign table",
          [](const TempFolder& a_folder)
          {

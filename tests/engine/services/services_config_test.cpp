@@ -64,6 +64,8 @@ TEST(ServicesConfig, BadFilesAreRefusedWithTheReason)
         {R"({"reachability": "sometimes"})", "reachability has an unknown value"},
         {R"({"ads": {"unit": {"failLoad": "yes"}}})", "ads.unit.failLoad has the wrong type"},
         {R"({"settings": {"key": 5}})", "settings.key has the wrong type"},
+        {R"({"ads": {"unit": {"errorCode": 1e300}}})", "ads.unit.errorCode is not a whole number"},
+        {R"({"revenue": {"attributionError": 4294967296}})", "revenue.attributionError is not a whole number"},
         {R"({"remoteConfig": {"values": {"list": [1]}}})", "remoteConfig.values.list has the wrong type"},
         {R"({"analytics": {"dependencies": "maybe"}})", "analytics.dependencies has an unknown value"},
     };
