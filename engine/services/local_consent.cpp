@@ -7,14 +7,19 @@ namespace
 class LocalConsentForm final : public ConsentForm
 {
 public:
-    explicit LocalConsentForm(LocalConsent& a_service) : m_service(a_service) {}
+    LocalConsentForm(LocalConsent& a_service, LifetimeWatch a_alive) : m_service(a_service), m_alive(std::move(a_alive))
+    {
+    }
+    // A form kept after the services have gone shows nothing.
     void Show(OwnedCallback<const ConsentError*> a_onDismissed) override
     {
-        m_service.ShowDialog([done = std::move(a_onDismissed)](bool) { done(nullptr); });
+        if (m_alive)
+            m_service.ShowDialog([done = std::move(a_onDismissed)](bool) { done(nullptr); });
     }
 
 private:
     LocalConsent& m_service;
+    LifetimeWatch m_alive;
 };
 } // namespace
 
@@ -51,7 +56,7 @@ void LocalConsent::LoadForm(OwnedCallback<ConsentFormPtr, const ConsentError*> a
                 done(nullptr, &error);
                 return;
             }
-            done(std::make_shared<LocalConsentForm>(*this), nullptr);
+            done(std::make_shared<LocalConsentForm>(*this, m_context.Alive), nullptr);
         });
 }
 
