@@ -51,11 +51,11 @@ public:
     void SetLoopbackOnly(bool a_only) { m_loopbackOnly = a_only; }
     bool LoopbackOnly() const { return m_loopbackOnly; }
 
-    // Runs on the calling thread and returns the answer; what Head does on its own thread.
-    static WebResponse HeadNow(const std::string& a_address, double a_timeout, bool a_loopbackOnly,
-                               const std::stop_token& a_stop = {});
-
 private:
+    // What Head does on its own thread; a stop request aborts the transfer.
+    static WebResponse HeadNow(const std::string& a_address, double a_timeout, bool a_loopbackOnly,
+                               const std::stop_token& a_stop);
+
     struct Running
     {
         std::jthread Thread;
