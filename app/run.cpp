@@ -1,0 +1,118 @@
+#include "app/run.h"
+
+#include "app/error.h"
+#include "app/host.h"
+#include "app/script.h"
+#include "content/scenes.h"
+#include "engine/core/clock.h"
+#include "engine/core/jobs.h"
+#include "engine/core/random.h"
+#include "engine/scene/runtime.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+
+namespace App
+{
+namespace
+{
+volatile std::sig_atomic_t g_signal = 0;
+
+// The run stops after the frame under way; a second signal ends the program at once, should that
+// frame never end.
+extern "C" void OnSignal(int a_signal)
+{
+    g_signal = a_signal;
+    std::signal(a_signal, SIG_DFL);
+}
+
+// Without a display nothing paces the frames; this keeps an unattended run from spinning.
+constexpr int k_defaultFrameRate = 60;
+
+// The scene to start in: the one asked for, else the first of the build order.
+std::string StartScene(const Options& a_options, const Engine::SceneRegistry& a_scenes)
+{
+    const std::string name = a_options.Scene.empty() && a_scenes.Info(0) ? a_scenes.Info(0)->Name : a_options.Scene;
+    if (!a_scenes.Contains(name))
+        throw Error(fmt::format("unknown scene '{}' (known: {})", name, fmt::join(a_scenes.Names(), ", ")));
+    return name;
+}
+
+int RunChecked(const Options& a_asked)
+{
+    const Options options = Resolve(a_asked);
+    PrepareDataDir(options.DataDir);
+
+    // Everything that can be refused is checked before the first frame and before the trace exists.
+    std::optional<Script> script;
+    if (!options.Script.empty())
+        script = LoadScript(options.Script);
+    std::error_code sameFileError;
+    if (script && !options.Trace.empty() && std::filesystem::equivalent(options.Trace, options.Script, sameFileError))
+        throw Error(fmt::format("{}: the trace would overwrite the script", options.Trace.string()));
+
+    Engine::Random::Global().Seed(*options.Seed);
+    Engine::JobSystem jobs(*options.Workers);
+    Engine::Runtime runtime({.FixedFrames = options.FixedStep()});
+    Engine::World& world = runtime.GetWorld();
+    if (!options.FixedStep())
+        world.Time().SetTargetFrameRate(k_defaultFrameRate);
+    Content::RegisterScenes(world.Scenes());
+    const std::string scene = StartScene(options, world.Scenes());
+
+    Host host;
+    BindLayers(host, runtime);
+    std::optional<TraceWriter> trace;
+    if (!options.Trace.empty())
+        trace.emplace(options.Trace, host.Trace);
+    std::optional<ScriptPlayer> player;
+    if (script)
+        player.emplace(std::move(*script), host.Commands);
+
+    if (!runtime.StartIn(scene))
+        throw Error(fmt::format("scene '{}' could not be loaded", scene));
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    // Frames count from 1, as the clock does; a command at frame 0 is set up before the first.
+    for (std::int64_t frame = 1; !options.Frames || frame <= *options.Frames; ++frame)
+    {
+        if (g_signal != 0)
+            return 128 + g_signal;
+        // A command due at a frame acts before that frame reads its input.
+        if (player)
+            player->Play(frame);
+        runtime.RunFrame();
+        const Engine::Clock& clock = world.Time();
+        if (trace)
+            trace->Write({clock.FrameCount(), clock.GameTime(), clock.TimeScale(), world.ActiveScene().Name});
+        if (runtime.QuitRequested())
+            break;
+    }
+    return 0;
+}
+} // namespace
+
+int Run(const Options& a_options)
+{
+    try
+    {
+        return RunChecked(a_options);
+    }
+    catch (const Error& error)
+    {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "parkour: %s\n", error.what());
+    }
+    return 1;
+}
+} // namespace App

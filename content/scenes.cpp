@@ -1,0 +1,9 @@
+#include "content/scenes.h"
+
+#include "content/scenes/splash.h"
+#include "engine/scene/scene_registry.h"
+
+namespace Content
+{
+void RegisterScenes(Engine::SceneRegistry& a_scenes) { a_scenes.Register("Splash", BuildSplash, 0); }
+} // namespace Content

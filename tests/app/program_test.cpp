@@ -1,0 +1,211 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+struct Outcome
+{
+    bool Exited = false; // false when a signal ended it
+    int Status = -1;
+    std::string Stdout;
+    std::string Stderr;
+};
+
+std::string ReadFile(const std::filesystem::path& a_file)
+{
+    std::ifstream in(a_file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& a_text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(a_text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Runs the built program in its own folder, with a data folder of its own.
+class Program : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::path(testing::TempDir()) /
+                fmt::format("parkour_program_test_{}_{}", getpid(),
+                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::filesystem::path Path(const std::string& a_name) const { return m_dir / a_name; }
+
+    void Write(const std::string& a_name, const std::string& a_text) const { std::ofstream(Path(a_name)) << a_text; }
+
+    // Starts the program with its output going to files in the test's folder; -1 when it cannot start.
+    pid_t Start(std::vector<std::string> a_args) const
+    {
+        a_args.insert(a_args.begin(), {PARKOUR_PROGRAM, "--data-dir", Path("data").string()});
+        std::vector<char*> argv;
+        for (std::string& arg : a_args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+
+        const std::string out = Path("stdout").string();
+        const std::string err = Path("stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    Outcome Wait(pid_t a_pid) const
+    {
+        Outcome outcome;
+        int status = 0;
+        if (a_pid > 0 && waitpid(a_pid, &status, 0) == a_pid)
+        {
+            outcome.Exited = WIFEXITED(status);
+            outcome.Status = outcome.Exited ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        outcome.Stdout = ReadFile(Path("stdout"));
+        outcome.Stderr = ReadFile(Path("stderr"));
+        return outcome;
+    }
+
+    Outcome Run(std::vector<std::string> a_args) const { return Wait(Start(std::move(a_args))); }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(Program, AHeadlessRunTracesEveryFrameAndStops)
+{
+    const Outcome outcome = Run({"--headless", "--frames", "10", "--trace", Path("t.jsonl").string()});
+    EXPECT_EQ(outcome.Status, 0) << outcome.Stderr;
+    const std::vector<std::string> lines = Lines(ReadFile(Path("t.jsonl")));
+    ASSERT_EQ(lines.size(), 10u);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const nlohmann::json line = nlohmann::json::parse(lines[i]);
+        // The first frame is frame 1, and its time includes its own 1/60 s.
+        EXPECT_EQ(line["frame"], i + 1);
+        EXPECT_NEAR(line["time"].get<double>(), static_cast<double>(i + 1) / 60.0, 1e-6);
+        EXPECT_EQ(line["scene"], "Splash");
+        EXPECT_EQ(line["buttons"], nlohmann::json::array());
+        EXPECT_TRUE(line["player"].is_null());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Path("data")));
+}
+
+TEST_F(Program, ARunWithoutAFrameCountRunsUntilStoppedAndEndsCleanly)
+{
+    const pid_t pid = Start({"--headless", "--trace", Path("t.jsonl").string()});
+    ASSERT_GT(pid, 0);
+    for (int wait = 0; wait < 500 && Lines(ReadFile(Path("t.jsonl"))).size() < 3; ++wait)
+        usleep(10'000);
+    kill(pid, SIGTERM);
+    const Outcome outcome = Wait(pid);
+    EXPECT_TRUE(outcome.Exited) << outcome.Stderr;
+    EXPECT_EQ(outcome.Status, 128 + SIGTERM);
+
+    const std::vector<std::string> lines = Lines(ReadFile(Path("t.jsonl")));
+    ASSERT_GE(lines.size(), 3u);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(nlohmann::json::parse(lines[i])["frame"], i + 1);
+}
+
+TEST_F(Program, ARunIsRepeatable)
+{
+    ASSERT_EQ(Run({"--headless", "--frames", "30", "--trace", Path("a.jsonl").string(), "--workers", "0"}).Status, 0);
+    ASSERT_EQ(Run({"--headless", "--frames", "30", "--trace", Path("b.jsonl").string(), "--workers", "3"}).Status, 0);
+    EXPECT_EQ(ReadFile(Path("a.jsonl")), ReadFile(Path("b.jsonl")));
+}
+
+TEST_F(Program, HelpListsTheOptions)
+{
+    const Outcome outcome = Run({"--help"});
+    EXPECT_EQ(outcome.Status, 0);
+    for (const char* option :
+         {"--scene", "--data-dir", "--headless", "--frames", "--script", "--trace", "--seed", "--workers"})
+        EXPECT_THAT(outcome.Stdout, testing::HasSubstr(option));
+}
+
+TEST_F(Program, ABadRunEndsWithOneLineAndAFailingStatus)
+{
+    Write("bad.txt", "# course\n0 stick 0 1\n\n12 key enter down\n");
+    Write("back.txt", "10 stick 0 1\n5 stick 0 0\n");
+    Write("good.txt", "10 stick 0 1\n");
+    struct Case
+    {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {{"--jump"}, "--jump"},
+        {{"--frames", "many"}, "--frames"},
+        {{"--frames", "-1"}, "--frames"},
+        {{"--workers", "-2"}, "--workers"},
+        {{"--headless", "--scene", "Nowhere"}, "unknown scene 'Nowhere' (known: Splash"},
+        {{"--script", Path("bad.txt").string()}, Path("bad.txt").string() + ":4: unknown key 'enter'"},
+        {{"--script", Path("back.txt").string()}, Path("back.txt").string() + ":2: frame 5 comes after frame 10"},
+        {{"--script", Path("missing.txt").string()}, Path("missing.txt").string() + ": cannot read the script"},
+        {{"--headless", "--frames", "1", "--trace", Path("no/such/t.jsonl").string()}, "cannot write the trace"},
+        {{"--script", Path("good.txt").string(), "--trace", Path("good.txt").string()},
+         "the trace would overwrite the script"},
+    };
+    for (const Case& c : cases)
+    {
+        const Outcome outcome = Run(c.Args);
+        const std::string args = fmt::format("{}", fmt::join(c.Args, " "));
+        EXPECT_NE(outcome.Status, 0) << args;
+        EXPECT_EQ(Lines(outcome.Stderr).size(), 1u) << args << "\n" << outcome.Stderr;
+        EXPECT_THAT(outcome.Stderr, testing::HasSubstr(c.Message)) << args;
+    }
+    EXPECT_EQ(ReadFile(Path("good.txt")), "10 stick 0 1\n");
+}
+
+TEST_F(Program, AScriptedRunStopsAtItsFrameCountBeforeLaterCommands)
+{
+    Write("later.txt", "# nothing due before frame 100\n100 box 0 0.5 4 1 1 1\n");
+    const Outcome outcome =
+        Run({"--script", Path("later.txt").string(), "--frames", "20", "--trace", Path("t.jsonl").string()});
+    EXPECT_EQ(outcome.Status, 0) << outcome.Stderr;
+    EXPECT_EQ(Lines(ReadFile(Path("t.jsonl"))).size(), 20u);
+}
+
+TEST_F(Program, ABadScriptWritesNoTrace)
+{
+    Write("bad.txt", "0 stick 0 1\n1 stick 2 0\n");
+    const Outcome outcome =
+        Run({"--script", Path("bad.txt").string(), "--frames", "5", "--trace", Path("t.jsonl").string()});
+    EXPECT_NE(outcome.Status, 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("t.jsonl")));
+}
+} // namespace
