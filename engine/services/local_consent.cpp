@@ -77,7 +77,7 @@ void LocalConsent::ShowDialog(std::function<void(bool a_accepted)> a_answered)
               .Modal = true};
     card.Buttons.push_back(CardButton{"Accept", "Accept", ServiceScreen::ButtonAt(0, 2), [this] { Answer(true); }});
     card.Buttons.push_back(CardButton{"Decline", "Decline", ServiceScreen::ButtonAt(1, 2), [this] { Answer(false); }});
-    m_dialog = m_context.Cards.Add(std::move(card));
+    m_dialog = m_context.Cards.Add(card);
 }
 
 void LocalConsent::Answer(bool a_accepted)

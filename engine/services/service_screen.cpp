@@ -1,7 +1,8 @@
 #include "engine/services/service_screen.h"
 
-#include "engine/render/render_system.h"
-#include "engine/render/window.h"
+#include "engine/scene/world.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
 
 #include <algorithm>
 
@@ -9,97 +10,133 @@ namespace Engine
 {
 namespace
 {
-constexpr int k_layerOrder = 1000; // above the game's own screens
 const Vec4 k_backdrop{0.0f, 0.0f, 0.0f, 0.6f};
 const Vec4 k_buttonColor{0.93f, 0.55f, 0.16f, 1.0f};
 const Vec4 k_textColor{1.0f, 1.0f, 1.0f, 1.0f};
 
-ScreenRect Pixels(const CardRect& a_rect, const Vec2& a_size)
+// Stretched over a_rect of the parent.
+void Span(Object& a_object, const CardRect& a_rect)
 {
-    return ScreenRect{a_rect.X * a_size.x, a_rect.Y * a_size.y, a_rect.Width * a_size.x, a_rect.Height * a_size.y};
+    RectTransform& rect = RectTransform::Of(a_object);
+    rect.AnchorMin = Vec2{a_rect.X, a_rect.Y};
+    rect.AnchorMax = Vec2{a_rect.X + a_rect.Width, a_rect.Y + a_rect.Height};
+    rect.Position = Vec2{0.0f};
+    rect.Size = Vec2{0.0f};
+}
+
+Object& Child(World& a_world, Object& a_parent, std::string a_name, const CardRect& a_rect)
+{
+    Object& object = a_world.CreateObject(std::move(a_name), &a_parent.GetTransform());
+    Span(object, a_rect);
+    return object;
+}
+
+void AddText(World& a_world, Object& a_parent, const char* a_name, const std::string& a_value, const CardRect& a_rect,
+             float a_size, bool a_bold)
+{
+    Text& text = Child(a_world, a_parent, a_name, a_rect).AddComponent<Text>();
+    text.Value = a_value;
+    text.FontSize = a_size;
+    text.Bold = a_bold;
+    text.Color = k_textColor;
 }
 } // namespace
 
-ServiceScreen::~ServiceScreen() { Detach(); }
+ServiceScreen::~ServiceScreen()
+{
+    m_lifetime.End();
+    while (!m_cards.empty())
+        Remove(m_cards.back().Id);
+}
 
-int ServiceScreen::Add(Card a_card)
+Object& ServiceScreen::Build(const Card& a_card)
+{
+    Object& root = m_world.CreateObject("Service card");
+    Canvas& canvas = root.AddComponent<Canvas>();
+    canvas.SortOrder = k_sortOrder + (a_card.Modal ? 1 : 0);
+    RectTransform::Of(root).Stretch();
+    m_world.KeepAcrossLoads(root);
+
+    if (a_card.Modal)
+        Child(m_world, root, "Backdrop", FullScreen()).AddComponent<UiImage>().Color = k_backdrop;
+    // A modal card's panel leaves a margin of the backdrop around it.
+    const CardRect panelRect =
+        a_card.Modal ? CardRect{a_card.Rect.X + a_card.Rect.Width * 0.1f, a_card.Rect.Y + a_card.Rect.Height * 0.1f,
+                                a_card.Rect.Width * 0.8f, a_card.Rect.Height * 0.8f}
+                     : a_card.Rect;
+    Object& panel = Child(m_world, root, "Panel", panelRect);
+    UiImage& background = panel.AddComponent<UiImage>();
+    background.Shape = ImageShape::RoundedRect;
+    background.Color = a_card.Color;
+    background.CornerRadius = a_card.Modal ? 32.0f : 8.0f;
+    if (!a_card.Modal)
+    {
+        background.Outline = 3.0f;
+        background.OutlineColor = k_buttonColor;
+    }
+    AddText(m_world, panel, "Title", a_card.Title, CardRect{0.05f, 0.1f, 0.9f, 0.35f}, a_card.Modal ? 72.0f : 30.0f,
+            true);
+    if (!a_card.Text.empty())
+        AddText(m_world, panel, "Text", a_card.Text, CardRect{0.1f, 0.45f, 0.8f, 0.3f}, a_card.Modal ? 36.0f : 20.0f,
+                false);
+
+    for (const CardButton& spec : a_card.Buttons)
+    {
+        Object& object = Child(m_world, root, spec.Name, spec.Rect);
+        UiImage& image = object.AddComponent<UiImage>();
+        image.Shape = ImageShape::RoundedRect;
+        image.Color = k_buttonColor;
+        image.CornerRadius = 24.0f;
+        Button& button = object.AddComponent<Button>();
+        button.OnClick.Add(m_lifetime.Watch(),
+                           [action = spec.OnTap]
+                           {
+                               if (action)
+                                   action();
+                           });
+        AddText(m_world, object, "Label", spec.Label, CardRect{0.0f, 0.0f, 1.0f, 1.0f}, 44.0f, true);
+    }
+    return root;
+}
+
+int ServiceScreen::Add(const Card& a_card)
 {
     const int id = m_nextId++;
-    m_cards.push_back(Entry{id, std::move(a_card)});
+    m_cards.push_back(Entry{id, a_card.Modal, Ref<Object>(Build(a_card))});
     return id;
 }
 
 void ServiceScreen::Remove(int a_id)
 {
-    std::erase_if(m_cards, [a_id](const Entry& a_entry) { return a_entry.Id == a_id; });
+    const auto found =
+        std::find_if(m_cards.begin(), m_cards.end(), [a_id](const Entry& a_entry) { return a_entry.Id == a_id; });
+    if (found == m_cards.end())
+        return;
+    if (Object* root = found->Root.Get())
+    {
+        // Off screen now, so that nothing presses it again before it is gone.
+        root->SetActive(false);
+        m_world.Destroy(*root);
+    }
+    m_cards.erase(found);
 }
 
-bool ServiceScreen::Has(int a_id) const { return Find(a_id) != nullptr; }
-
-const Card* ServiceScreen::Find(int a_id) const
+bool ServiceScreen::Has(int a_id) const
 {
-    for (const Entry& entry : m_cards)
-        if (entry.Id == a_id)
-            return &entry.Value;
-    return nullptr;
+    return std::any_of(m_cards.begin(), m_cards.end(), [a_id](const Entry& a_entry) { return a_entry.Id == a_id; });
 }
 
 bool ServiceScreen::HasModal() const
 {
-    return std::any_of(m_cards.begin(), m_cards.end(), [](const Entry& a_entry) { return a_entry.Value.Modal; });
+    return std::any_of(m_cards.begin(), m_cards.end(), [](const Entry& a_entry) { return a_entry.Modal; });
 }
 
-void ServiceScreen::Press(const CardButton& a_button)
+Object* ServiceScreen::Root(int a_id) const
 {
-    const std::function<void()> action = a_button.OnTap; // the card may go away while it runs
-    if (action)
-        action();
-}
-
-bool ServiceScreen::Tap(const Vec2& a_position)
-{
-    for (auto card = m_cards.rbegin(); card != m_cards.rend(); ++card)
-    {
-        const Card& value = card->Value;
-        for (const CardButton& button : value.Buttons)
-            if (button.Rect.Contains(a_position))
-            {
-                Press(button);
-                return true;
-            }
-        if (value.Modal)
-            return true;
-    }
-    return false;
-}
-
-bool ServiceScreen::TapButton(std::string_view a_name)
-{
-    for (auto card = m_cards.rbegin(); card != m_cards.rend(); ++card)
-    {
-        for (const CardButton& button : card->Value.Buttons)
-            if (button.Name == a_name)
-            {
-                Press(button);
-                return true;
-            }
-        if (card->Value.Modal)
-            return false;
-    }
-    return false;
-}
-
-std::vector<std::string> ServiceScreen::ButtonNames() const
-{
-    std::vector<std::string> names;
-    for (auto card = m_cards.rbegin(); card != m_cards.rend(); ++card)
-    {
-        for (const CardButton& button : card->Value.Buttons)
-            names.push_back(button.Name);
-        if (card->Value.Modal)
-            break;
-    }
-    return names;
+    for (const Entry& entry : m_cards)
+        if (entry.Id == a_id)
+            return entry.Root.Get();
+    return nullptr;
 }
 
 CardRect ServiceScreen::ButtonAt(int a_index, int a_count)
@@ -108,81 +145,5 @@ CardRect ServiceScreen::ButtonAt(int a_index, int a_count)
     constexpr float gap = 0.04f;
     const float total = static_cast<float>(a_count) * width + static_cast<float>(a_count - 1) * gap;
     return CardRect{0.5f - total * 0.5f + static_cast<float>(a_index) * (width + gap), 0.72f, width, 0.1f};
-}
-
-void ServiceScreen::Draw(Screen& a_screen, const Vec2& a_size) const
-{
-    // Banners first, then the modal cards above them, each kind in the order added.
-    for (const bool modal : {false, true})
-        for (const Entry& entry : m_cards)
-            if (entry.Value.Modal == modal)
-                DrawCard(a_screen, a_size, entry.Value);
-}
-
-void ServiceScreen::DrawCard(Screen& a_screen, const Vec2& a_size, const Card& a_card)
-{
-    const float unit = std::min(a_size.x, a_size.y);
-    const ScreenRect rect = Pixels(a_card.Rect, a_size);
-    if (a_card.Modal)
-    {
-        a_screen.FillRect(ScreenRect{0.0f, 0.0f, a_size.x, a_size.y}, k_backdrop);
-        const ScreenRect panel{rect.X + rect.Width * 0.1f, rect.Y + rect.Height * 0.1f, rect.Width * 0.8f,
-                               rect.Height * 0.8f};
-        a_screen.FillRoundedRect(panel, unit * 0.03f, a_card.Color);
-    }
-    else
-        a_screen.FillRoundedRect(rect, unit * 0.01f, a_card.Color, 2.0f, k_buttonColor);
-
-    const Vec2 centre{rect.X + rect.Width * 0.5f, rect.Y + rect.Height * (a_card.Modal ? 0.3f : 0.35f)};
-    TextStyle title{.Size = unit * (a_card.Modal ? 0.07f : 0.035f),
-                    .Color = k_textColor,
-                    .Bold = true,
-                    .Horizontal = TextAlign::Centre,
-                    .Vertical = TextAlign::Centre};
-    a_screen.Text(a_card.Title, centre, title);
-    if (!a_card.Text.empty())
-    {
-        TextStyle text = title;
-        text.Size = unit * (a_card.Modal ? 0.035f : 0.022f);
-        text.Bold = false;
-        text.WrapWidth = rect.Width * 0.7f;
-        a_screen.Text(a_card.Text, centre + Vec2{0.0f, title.Size * 1.2f}, text);
-    }
-    for (const CardButton& button : a_card.Buttons)
-    {
-        const ScreenRect area = Pixels(button.Rect, a_size);
-        a_screen.FillRoundedRect(area, area.Height * 0.3f, k_buttonColor);
-        TextStyle label{.Size = area.Height * 0.45f,
-                        .Color = k_textColor,
-                        .Bold = true,
-                        .Horizontal = TextAlign::Centre,
-                        .Vertical = TextAlign::Centre};
-        a_screen.Text(button.Label, Vec2{area.X + area.Width * 0.5f, area.Y + area.Height * 0.5f}, label);
-    }
-}
-
-void ServiceScreen::Attach(RenderSystem& a_renderSystem, Window& a_window)
-{
-    Detach();
-    m_renderSystem = &a_renderSystem;
-    m_window = &a_window;
-    m_layer = a_renderSystem.AddScreenLayer(k_layerOrder,
-                                            [this](Screen& a_screen, const Vec2& a_size) { Draw(a_screen, a_size); });
-    m_subscription = a_window.Subscribe(
-        [this](const WindowEvent& a_event)
-        {
-            if (a_event.Type == WindowEventType::PointerUp)
-                Tap(a_event.Position);
-        });
-}
-
-void ServiceScreen::Detach()
-{
-    if (m_renderSystem)
-        m_renderSystem->RemoveScreenLayer(m_layer);
-    if (m_window)
-        m_window->Unsubscribe(m_subscription);
-    m_renderSystem = nullptr;
-    m_window = nullptr;
 }
 } // namespace Engine

@@ -1,39 +1,35 @@
 #pragma once
 
 // The cards that the local services put on screen: banners, full-screen ads and the consent
-// dialog. A card is a rounded panel with a title, a line of text and buttons; a modal card covers
-// the screen and takes every pointer tap while it is up. Cards are laid out in 0..1 of the
-// window from its top left, so they work the same without a window.
+// dialog, built from the screen widgets. Each card is a canvas of its own above the game's
+// screens, kept across scene loads; its buttons are objects named as scripts tap them ("Close",
+// "Reward", "Accept", "Decline"). A modal card lays a backdrop over the whole screen that takes
+// every pointer while it is up. Cards are laid out in 0..1 of the screen from its top left.
 
+#include "engine/core/lifetime.h"
 #include "engine/core/math.h"
+#include "engine/scene/ref.h"
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace Engine
 {
-class RenderSystem;
-class Screen;
-class Window;
+class Object;
+class World;
 
 struct CardRect
 {
-    float X = 0.0f; // 0..1 of the window, from its top left
+    float X = 0.0f; // 0..1 of the screen, from its top left
     float Y = 0.0f;
     float Width = 0.0f;
     float Height = 0.0f;
-
-    bool Contains(const Vec2& a_point) const
-    {
-        return a_point.x >= X && a_point.x <= X + Width && a_point.y >= Y && a_point.y <= Y + Height;
-    }
 };
 
 struct CardButton
 {
-    std::string Name; // the object name a script taps it by: "Close", "Accept"...
+    std::string Name; // the button object's name
     std::string Label;
     CardRect Rect;
     std::function<void()> OnTap;
@@ -52,53 +48,40 @@ struct Card
 class ServiceScreen
 {
 public:
-    ServiceScreen() = default;
+    static constexpr int k_sortOrder = 1000; // above the game's canvases; modal cards above banners
+
+    explicit ServiceScreen(World& a_world) : m_world(a_world) {}
+    // Takes the cards off screen.
     ~ServiceScreen();
     ServiceScreen(const ServiceScreen&) = delete;
     ServiceScreen& operator=(const ServiceScreen&) = delete;
 
-    // Returns an id; later cards lie above earlier ones, and modal cards above the rest.
-    int Add(Card a_card);
+    // Returns an id; later cards lie above earlier ones of their kind.
+    int Add(const Card& a_card);
+    // The card leaves the screen at once (its objects go at the end of the frame).
     void Remove(int a_id);
     bool Has(int a_id) const;
-    const Card* Find(int a_id) const;
     bool HasModal() const;
     int Count() const { return static_cast<int>(m_cards.size()); }
+    // The card's root object, while it is up.
+    Object* Root(int a_id) const;
 
-    // A pointer tap at a_position (0..1 from the top left). True when a card took it: a button
-    // was hit, or a modal card is up.
-    bool Tap(const Vec2& a_position);
-    // Taps the uppermost visible button of that name; false when there is none (or a modal card
-    // above it hides it).
-    bool TapButton(std::string_view a_name);
-    // Names of the buttons that a tap can reach, uppermost first.
-    std::vector<std::string> ButtonNames() const;
-
-    void Draw(Screen& a_screen, const Vec2& a_size) const;
-    // Draws above everything else and takes pointer taps from the window. Detach before either
-    // goes away.
-    void Attach(RenderSystem& a_renderSystem, Window& a_window);
-    void Detach();
-
-    // Full-screen and centred layouts for the services' cards.
     static CardRect FullScreen() { return CardRect{0.0f, 0.0f, 1.0f, 1.0f}; }
+    // Button a_index of a_count in a row near the bottom of a full-screen card.
     static CardRect ButtonAt(int a_index, int a_count);
 
 private:
     struct Entry
     {
         int Id = 0;
-        Card Value;
+        bool Modal = false;
+        Ref<Object> Root;
     };
-    // Runs a button's action after the card list has settled: the action may add or remove cards.
-    void Press(const CardButton& a_button);
-    static void DrawCard(Screen& a_screen, const Vec2& a_size, const Card& a_card);
+    Object& Build(const Card& a_card);
 
-    std::vector<Entry> m_cards; // bottom first
+    World& m_world;
+    Lifetime m_lifetime; // button actions end with the screen
+    std::vector<Entry> m_cards;
     int m_nextId = 1;
-    RenderSystem* m_renderSystem = nullptr;
-    Window* m_window = nullptr;
-    int m_layer = 0;
-    int m_subscription = 0;
 };
 } // namespace Engine

@@ -29,6 +29,7 @@ Services::Services(Runtime& a_runtime, Device& a_device) : Services(a_runtime, a
 Services::Services(Runtime& a_runtime, Device& a_device, ServicesConfig a_config)
     : m_device(a_device),
       m_config(std::move(a_config)),
+      m_cards(a_runtime.GetWorld()),
       m_previous(s_current)
 {
     const LocalContext context{a_runtime.GetWorld(), a_device, m_config, m_cards, m_lifetime.Watch()};
@@ -45,7 +46,6 @@ Services::Services(Runtime& a_runtime, Device& a_device, ServicesConfig a_config
 Services::~Services()
 {
     m_lifetime.End();
-    m_cards.Detach();
     if (s_current == this)
         s_current = m_previous;
 }

@@ -1,4 +1,6 @@
 #include "engine/services/local_ads.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/engine/services/services_fixture.h"
 
 #include <gtest/gtest.h>
@@ -69,12 +71,26 @@ TEST(LocalAdNetwork, FullScreenAdShowsAsACardUntilClosed)
     ad->Show();
     ad->Show(); // already up: nothing more
     EXPECT_TRUE(cards.HasModal());
-    EXPECT_EQ(cards.ButtonNames(), std::vector<std::string>{"Close"});
-    EXPECT_TRUE(cards.Tap(Vec2{0.05f, 0.05f})) << "a modal card takes every tap";
+    EXPECT_EQ(world.Ui.VisibleButtons(), std::vector<std::string>{"Close"});
+    // The game's own button under the card gets nothing while the card is up.
+    int played = 0;
+    Object& canvas = world.GameRuntime.GetWorld().CreateObject("Game canvas");
+    canvas.AddComponent<Canvas>();
+    RectTransform::Of(canvas).Stretch();
+    Object& play = world.GameRuntime.GetWorld().CreateObject("Play", &canvas.GetTransform());
+    RectTransform::Of(play).Anchor(Vec2{0.0f, 0.0f}, Vec2{200.0f, 200.0f});
+    play.AddComponent<UiImage>();
+    play.AddComponent<Button>().OnClick.Add([&] { ++played; });
+    world.Tap(Vec2{0.02f, 0.02f});
+    EXPECT_EQ(played, 0) << "a modal card takes every tap";
     EXPECT_TRUE(cards.HasModal());
 
     const CardRect close = ServiceScreen::ButtonAt(0, 1);
-    EXPECT_TRUE(cards.Tap(Vec2{close.X + close.Width * 0.5f, close.Y + close.Height * 0.5f}));
+    world.Tap(Vec2{close.X + close.Width * 0.5f, close.Y + close.Height * 0.5f});
+    world.Tap(Vec2{close.X + close.Width * 0.5f, close.Y + close.Height * 0.5f}); // pressed once only
+    world.Frames();
+    world.Tap(Vec2{0.02f, 0.02f});
+    EXPECT_EQ(played, 1) << "the game's button is reached again";
     EXPECT_EQ(cards.Count(), 0);
     EXPECT_EQ(log.Events, (std::vector<std::string>{"opened", "impression", "paid 1500", "closed"}));
     EXPECT_FALSE(ad->CanShow());
@@ -93,8 +109,8 @@ TEST(LocalAdNetwork, RewardedAdPaysOnlyThroughReward)
         std::vector<std::string> events;
         ad->OnClosed.Add([&] { events.push_back("closed"); });
         ad->Show([&](const AdReward&) { events.push_back("reward"); });
-        EXPECT_EQ(world.GameServices->Cards().ButtonNames(), (std::vector<std::string>{"Reward", "Close"}));
-        EXPECT_TRUE(world.GameServices->Cards().TapButton(takeReward ? "Reward" : "Close"));
+        EXPECT_EQ(world.Ui.VisibleButtons(), (std::vector<std::string>{"Reward", "Close"}));
+        EXPECT_TRUE(world.Ui.TapButton(takeReward ? "Reward" : "Close"));
         const std::vector<std::string> expected =
             takeReward ? std::vector<std::string>{"reward", "closed"} : std::vector<std::string>{"closed"};
         EXPECT_EQ(events, expected);
@@ -211,7 +227,7 @@ TEST(LocalMediationNetwork, FullScreenAdsByUnitId)
     network.Show(AdFormat::Rewarded, "max-rewarded");
     network.Show(AdFormat::Rewarded, "max-rewarded", "spot"); // the second request finds it up
     EXPECT_FALSE(network.IsReady(AdFormat::Rewarded, "max-rewarded"));
-    EXPECT_TRUE(world.GameServices->Cards().TapButton("Reward"));
+    EXPECT_TRUE(world.Ui.TapButton("Reward"));
     EXPECT_EQ(log, (std::vector<std::string>{"display failed", "loaded max-rewarded", "displayed",
                                              "revenue Other Network 0.002500 ", "reward", "hidden"}));
     EXPECT_FALSE(network.IsReady(AdFormat::Rewarded, "max-rewarded"));

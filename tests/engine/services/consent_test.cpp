@@ -46,9 +46,9 @@ TEST(LocalConsent, TheAnswerIsAskedOnceAndKept)
         form->Show([&](const ConsentError* a_error) { dismissed += a_error == nullptr ? 1 : 100; });
         ServiceScreen& cards = world.GameServices->Cards();
         EXPECT_TRUE(cards.HasModal());
-        EXPECT_EQ(cards.ButtonNames(), (std::vector<std::string>{"Accept", "Decline"}));
+        EXPECT_EQ(world.Ui.VisibleButtons(), (std::vector<std::string>{"Accept", "Decline"}));
         EXPECT_FALSE(world.GameServices->Mediation().HasUserConsent());
-        EXPECT_TRUE(cards.TapButton("Accept"));
+        EXPECT_TRUE(world.Ui.TapButton("Accept"));
         EXPECT_EQ(dismissed, 1);
         EXPECT_FALSE(cards.HasModal());
         EXPECT_EQ(consent.Status(), ConsentStatus::Obtained);
@@ -127,7 +127,7 @@ TEST(LocalConsent, MediationDialogKeepsADecline)
     network.ShowConsentDialog();
     network.ShowConsentDialog(); // one dialog at a time
     EXPECT_EQ(world.GameServices->Cards().Count(), 1);
-    EXPECT_TRUE(world.GameServices->Cards().TapButton("Decline"));
+    EXPECT_TRUE(world.Ui.TapButton("Decline"));
     EXPECT_FALSE(network.HasUserConsent());
     EXPECT_EQ(world.GameDevice->Settings().GetInt(LocalConsent::k_answerKey, -1), 0);
 }

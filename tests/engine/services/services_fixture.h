@@ -3,6 +3,7 @@
 // A running world with a device and the local services over a fresh data folder.
 
 #include "engine/services/services.h"
+#include "engine/ui/ui_system.h"
 #include "tests/engine/device/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,22 @@ struct ServicesWorld
         return lines;
     }
 
+    // Taps a point of the screen, 0..1 from the top left, as a finger would.
+    void Tap(const Vec2& a_position)
+    {
+        for (const WindowEventType type : {WindowEventType::PointerDown, WindowEventType::PointerUp})
+        {
+            WindowEvent event;
+            event.Type = type;
+            event.Pointer = 1;
+            event.Position = a_position;
+            Ui.Handle(event);
+        }
+    }
+
     TempFolder Folder;
     Runtime GameRuntime{RuntimeOptions{.FixedFrames = true}};
+    UiSystem Ui{GameRuntime};
     std::unique_ptr<Device> GameDevice;
     std::unique_ptr<Services> GameServices;
 };
