@@ -77,6 +77,17 @@ TEST(SettingsStoreThreaded, ReadsAreTypedAndDefaulted)
 }
 
 // A file that is not a settings database is set aside untouched and a new store begins.
+// The bytes of a sound settings file of a few pages, written in a_folder.
+std::string GoodFileBytes(const TempFolder& a_folder)
+{
+    {
+        SettingsStore store(a_folder.Path());
+        for (int i = 0; i < 300; ++i)
+            store.SetString("key" + std::to_string(i), std::string(200, 'v'));
+    } // closing the last connection folds the journal into the file
+    return Testing::ReadFile(a_folder / "settings.db");
+}
+
 TEST(SettingsStoreThreaded, DamagedFileIsSetAside)
 {
     struct Case
@@ -86,28 +97,16 @@ TEST(SettingsStoreThreaded, DamagedFileIsSetAside)
     };
     const Case cases[] = {
         {"random bytes", [](const TempFolder&) { return std::string(5000, '\x5a'); }},
-        {"truncated database",
+        {"pages zeroed",
          [](const TempFolder& a_folder)
          {
-             {
-                 SettingsStore store(a_folder.Path());
-                 for (int i = 0; i < 300; ++i)
-                     store.SetString("key" + std::to_string(i), std::string(200, 'v'));
-             }
-             std::filesystem::remove(a_folder / "settings.db-wal");
-             std::string bytes = Testing::ReadFile(a_folder / "settings.db");
+             const std::string bytes = GoodFileBytes(a_folder);
              return bytes.substr(0, 100) + std::string(bytes.size() - 100, '\0');
          }},
         {"cut short",
          [](const TempFolder& a_folder)
          {
-             {
-                 SettingsStore store(a_folder.Path());
-                 for (int i = 0; i < 300; ++i)
-                     store.SetString("key" + std::to_string(i), std::string(200, 'v'));
-             }
-             std::filesystem::remove(a_folder / "settings.db-wal");
-             const std::string bytes = Testing::ReadFile(a_folder / "settings.db");
+             const std::string bytes = GoodFileBytes(a_folder);
              return bytes.substr(0, bytes.size() / 2 + 1000);
          }},
         {"foreign table",
