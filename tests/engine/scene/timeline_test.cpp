@@ -414,3 +414,78 @@ TEST_F(TimelineTest, PlayNeedsATimelineAndAnEnabledDirector)
     EXPECT_EQ(capture.Count(LogLevel::Warning, "enabled on an active object"), 1);
     EXPECT_EQ(director.State(), DirectorState::Stopped);
 }
+
+namespace
+{
+// A clip asset whose behaviour takes a copy of its value, and a mixer that blends those values.
+struct ValueBehaviour : TimelineBehaviour
+{
+    float Value = 0.0f;
+};
+struct ValueClip : ClipAsset
+{
+    float Value = 0.0f;
+    std::unique_ptr<TimelineBehaviour> CreateBehaviour() const override
+    {
+        auto behaviour = std::make_unique<ValueBehaviour>();
+        behaviour->Value = Value;
+        return behaviour;
+    }
+};
+struct BlendMixer : TimelineBehaviour
+{
+    float* Out = nullptr;
+    Playable* Kept = nullptr;
+    void ProcessFrame(const Playable& a_playable, const FrameInfo&, const TrackTarget&) override
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < a_playable.InputCount(); ++i)
+            if (const auto* clip = a_playable.Input(i).Behaviour<ValueBehaviour>())
+                sum += a_playable.InputWeight(i) * clip->Value;
+        *Out = sum;
+        *Kept = a_playable.Input(0);
+    }
+};
+struct BlendTrack : Track
+{
+    float* Out = nullptr;
+    Playable* Kept = nullptr;
+    std::unique_ptr<TimelineBehaviour> CreateMixer() const override
+    {
+        auto mixer = std::make_unique<BlendMixer>();
+        mixer->Out = Out;
+        mixer->Kept = Kept;
+        return mixer;
+    }
+};
+} // namespace
+
+TEST_F(TimelineTest, ClipBehavioursCopyTheirAssetWhenTheGraphIsBuiltAndOutliveNoStop)
+{
+    float blended = -1.0f;
+    Playable kept;
+    auto& track = timeline->AddTrack<BlendTrack>();
+    track.Out = &blended;
+    track.Kept = &kept;
+    auto low = std::make_shared<ValueClip>();
+    auto high = std::make_shared<ValueClip>();
+    low->Value = 2.0f;
+    high->Value = 10.0f;
+    track.AddClip(0.0, 1.0, low).EaseOut = 1.0;
+    track.AddClip(0.0, 1.0, high).EaseIn = 1.0;
+    PlayTimeline();
+    low->Value = 100.0f; // the playing behaviour kept its own copy
+    Frames(16);          // 0.25 s in: weights 0.75 and 0.25
+    EXPECT_NEAR(blended, 0.75f * 2.0f + 0.25f * 10.0f, 1e-4f);
+    ASSERT_TRUE(kept.IsValid());
+    EXPECT_NEAR(kept.Time(), 0.25, 1e-6);
+    EXPECT_DOUBLE_EQ(kept.Duration(), 1.0);
+
+    director.Stop();
+    EXPECT_FALSE(kept.IsValid());
+    EXPECT_EQ(kept.Time(), 0.0);
+    EXPECT_EQ(kept.Behaviour<ValueBehaviour>(), nullptr);
+    director.Play();
+    Frames(1);
+    EXPECT_NEAR(blended, 100.0f, 1e-4f); // a new graph reads the asset as it is now
+}
