@@ -224,7 +224,7 @@ void Director::PauseEverything(Graph& a_graph, double a_step)
 
 void Director::Advance()
 {
-    if (m_state != DirectorState::Playing || !m_graph)
+    if (m_state != DirectorState::Playing || !m_graph || IsDestroying())
         return;
     const GraphPtr graph = m_graph; // keeps the timeline too, whatever the callbacks do
     const Clock& clock = GetWorld().Time();

@@ -2,11 +2,12 @@
 
 // The director: a component that plays a timeline on its scene object. It builds the timeline's
 // behaviours when it starts playing, moves the playhead in the frame's timeline pass (after the
-// tweens), and drops the behaviours when it stops. Disabling or deactivating it stops it.
+// tweens), and drops the behaviours when it stops. Disabling or deactivating it stops it; once its
+// destruction is asked for it no longer steps.
 //
 //     director.SetTimeline(cutscene);
 //     director.Bind(*characterTrack, character);
-//     director.Signal("End").Add(manager.Watch(), [&manager] { manager.Event_CutsceneCom(); });
+//     director.Signal("End").Add(mission.Watch(), [&mission] { mission.EndCutscene(); });
 //
 // The first frame step after a play (or a change of time) evaluates the playhead where it stands;
 // later steps move it by the frame's game time, or its unscaled time.

@@ -341,9 +341,9 @@ TEST_F(TimelineTest, DestroyingTheDirectorStopsItsBehaviours)
     PlayTimeline();
     Frames(2);
     Take();
-    world.Destroy(stage);
+    world.Destroy(stage); // from now on it does not step; at the frame's end it stops
     Frames(3);
-    EXPECT_THAT(Take(), ElementsAre("clip.Frame", "clip.Pause", "clip.GraphStop", "Stopped"));
+    EXPECT_THAT(Take(), ElementsAre("clip.Pause", "clip.GraphStop", "Stopped"));
 }
 
 TEST_F(TimelineTest, UnscaledDirectorsRunAtTimeScaleZero)
@@ -488,4 +488,26 @@ TEST_F(TimelineTest, ClipBehavioursCopyTheirAssetWhenTheGraphIsBuiltAndOutliveNo
     director.Play();
     Frames(1);
     EXPECT_NEAR(blended, 100.0f, 1e-4f); // a new graph reads the asset as it is now
+}
+
+TEST_F(TimelineTest, ACallbackThatPausesTheDirectorEndsItsFrameStep)
+{
+    int frames = 0;
+    auto& track = timeline->AddTrack<NoteTrack>(log, "M");
+    track.AddClip(0.0, 1.0,
+                  std::make_shared<NoteClip>(log, "A",
+                                             [&](const Playable&, const FrameInfo&, const TrackTarget&)
+                                             {
+                                                 if (++frames == 2)
+                                                     director.Pause();
+                                             }));
+    timeline->AddTrack<Track>().AddClip(0.0, 1.0, std::make_shared<NoteClip>(log, "later"));
+    PlayTimeline();
+    Frames(1);
+    Take();
+    Frames(2);
+    EXPECT_THAT(Take(), ElementsAre("A.Frame", "A.Pause", "M.Pause", "later.Pause"));
+    director.Resume();
+    Frames(1);
+    EXPECT_THAT(Take(), ElementsAre("M.Play", "A.Play", "A.Frame", "M.Frame", "later.Play", "later.Frame"));
 }
