@@ -286,9 +286,11 @@ void Director::Advance()
 
 bool Director::Evaluate(const GraphPtr& a_graph, double a_step, const std::vector<Span>& a_passed)
 {
+    // One time for every track, even when a callback moves the playhead for the next step.
+    const double time = m_time;
     for (TrackGraph& track : a_graph->Tracks)
     {
-        if (!EvaluateTrack(a_graph, track, a_step))
+        if (!EvaluateTrack(a_graph, track, time, a_step))
             return false;
         if (track.Signals && !RaiseSignals(a_graph, *track.Signals, a_passed))
             return false;
@@ -296,7 +298,7 @@ bool Director::Evaluate(const GraphPtr& a_graph, double a_step, const std::vecto
     return true;
 }
 
-bool Director::EvaluateTrack(const GraphPtr& a_graph, TrackGraph& a_track, double a_step)
+bool Director::EvaluateTrack(const GraphPtr& a_graph, TrackGraph& a_track, double a_time, double a_step)
 {
     const TrackTarget target = Binding(*a_track.Source);
     const auto& clips = a_track.Source->Clips();
@@ -304,8 +306,8 @@ bool Director::EvaluateTrack(const GraphPtr& a_graph, TrackGraph& a_track, doubl
     for (size_t i = 0; i < a_track.Clips.size(); ++i)
     {
         Node& node = *a_track.Clips[i];
-        inside[i] = InClip(clips[i], m_time);
-        node.Time = std::clamp(m_time - clips[i].Start, 0.0, clips[i].Duration);
+        inside[i] = InClip(clips[i], a_time);
+        node.Time = std::clamp(a_time - clips[i].Start, 0.0, clips[i].Duration);
         node.Weight = inside[i] ? ClipWeight(clips[i], node.Time) : 0.0f;
     }
 
@@ -324,7 +326,7 @@ bool Director::EvaluateTrack(const GraphPtr& a_graph, TrackGraph& a_track, doubl
     const auto& mixer = a_track.Mixer;
     if (mixer)
     {
-        mixer->Time = m_time;
+        mixer->Time = a_time;
         if (!mixer->Playing)
         {
             mixer->Playing = true;

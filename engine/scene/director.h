@@ -111,7 +111,7 @@ private:
     void Advance();
     // False once a callback stopped or paused the director, or built a new graph.
     bool Evaluate(const GraphPtr& a_graph, double a_step, const std::vector<Span>& a_passed);
-    bool EvaluateTrack(const GraphPtr& a_graph, TimelineDetail::TrackGraph& a_track, double a_step);
+    bool EvaluateTrack(const GraphPtr& a_graph, TimelineDetail::TrackGraph& a_track, double a_time, double a_step);
     bool RaiseSignals(const GraphPtr& a_graph, const SignalTrack& a_track, const std::vector<Span>& a_passed);
     void PauseEverything(TimelineDetail::Graph& a_graph, double a_step);
     bool Running(const GraphPtr& a_graph) const { return m_graph == a_graph && m_state == DirectorState::Playing; }
