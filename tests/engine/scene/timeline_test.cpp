@@ -129,11 +129,12 @@ TEST_F(TimelineTest, MixersSeeTheWeightsAndLocalTimesOfTheirClips)
         double TimeA, TimeB; // in frames
     };
     const Row rows[] = {
-        {1, 1.0f, 0.0f, 0, 0},                            // B has not begun: its time holds at 0
-        {7, 1.0f, 0.0f, 6, 0},                            // B begins, its ease-in at 0
-        {8, 0.75f, 0.25f, 7, 1},                          // both easing
-        {9, 0.5f, 0.5f, 8, 2},   {11, 0.0f, 1.0f, 10, 4}, // A's end, included, at weight 0
-        {12, 0.0f, 1.0f, 10, 5},                          // past A: its time holds at its duration
+        {1, 1.0f, 0.0f, 0, 0},   // B has not begun: its time holds at 0
+        {7, 1.0f, 0.0f, 6, 0},   // B begins, its ease-in at 0
+        {8, 0.75f, 0.25f, 7, 1}, // both easing
+        {9, 0.5f, 0.5f, 8, 2},   // halfway through both eases
+        {11, 0.0f, 1.0f, 10, 4}, // A's end, included, at weight 0
+        {12, 0.0f, 1.0f, 10, 5}, // past A: its time holds at its duration
     };
     for (const Row& row : rows)
     {
