@@ -175,6 +175,12 @@ void DailyRewardsPanel::Awake()
     Refresh();
 }
 
+void DailyRewardsPanel::Start()
+{
+    Refresh();
+    OnStarted.Raise();
+}
+
 void DailyRewardsPanel::Update() { Refresh(); }
 
 void DailyRewardsPanel::Build()

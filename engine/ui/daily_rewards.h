@@ -59,6 +59,11 @@ public:
     // Where the keys are kept; must outlive the panel. Without one they last as long as the panel.
     KeyValueStore* Store = nullptr;
 
+    // Whether the canvas stays shown when the game closes what it shows of a claimed prize.
+    bool KeepOpen = true;
+
+    // Raised once, when the panel starts.
+    Listeners<> OnStarted;
     // Raised on each claim, after the keys are stored, with the day claimed (1 to 7) and its prize:
     // the game pays it here.
     Listeners<int, const DailyReward&> OnClaimed;
@@ -89,6 +94,7 @@ public:
     Object* CanvasObject() const;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
 private:

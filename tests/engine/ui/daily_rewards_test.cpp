@@ -223,6 +223,15 @@ TEST_F(DailyRewardsTest, TheClaimButtonShowsWhileAPrizeIsReady)
     EXPECT_EQ(ui.VisibleButtons(), (std::vector<std::string>{"Claim", "Close"}));
 }
 
+TEST_F(DailyRewardsTest, TheGameHearsThePanelStartOnce)
+{
+    int started = 0;
+    panel->OnStarted.Add([&started] { ++started; });
+    runtime.RunFrame();
+    runtime.RunFrame();
+    EXPECT_EQ(started, 1);
+}
+
 TEST_F(DailyRewardsTest, WithoutAStoreClaimsLastAsLongAsThePanel)
 {
     Object& object = world().CreateObject("Loose", &canvasObject.GetTransform());
