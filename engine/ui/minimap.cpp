@@ -137,12 +137,15 @@ NavigationMarker* MarkerLayer::Find(MarkerId a_id)
     const auto found = m_markers.find(a_id);
     if (found == m_markers.end())
         return nullptr;
-    if (found->second.Follows && !found->second.Marker.Target)
+    Entry& entry = found->second;
+    if (entry.Marker.Target)
+        entry.Follows = true;
+    else if (entry.Follows)
     {
         m_markers.erase(found);
         return nullptr;
     }
-    return &found->second.Marker;
+    return &entry.Marker;
 }
 
 std::optional<Vec3> MarkerLayer::Where(MarkerId a_id)
@@ -158,11 +161,12 @@ std::optional<Vec3> MarkerLayer::Where(MarkerId a_id)
     return target->GetTransform().Position() + marker->TargetOffset;
 }
 
-std::vector<MarkerId> MarkerLayer::Ids() const
+std::vector<MarkerId> MarkerLayer::Ids()
 {
     std::vector<MarkerId> ids;
-    for (const auto& [id, marker] : m_markers)
+    for (const auto& [id, entry] : m_markers)
         ids.push_back(id);
+    std::erase_if(ids, [this](MarkerId a_id) { return !Find(a_id); });
     return ids;
 }
 

@@ -52,16 +52,16 @@ public:
     bool Remove(MarkerId a_id);
     void RemoveAll() { m_markers.clear(); }
     bool SetShown(MarkerId a_id, bool a_shown);
-    // None for an unknown or removed marker. A marker whose object was destroyed is removed the
-    // next time it is looked up. Valid until the next Add or Remove.
+    // None for an unknown or removed marker. A marker that followed an object is removed once the
+    // object is destroyed. Valid until the next Add or Remove.
     NavigationMarker* Find(MarkerId a_id);
 
     // Where the marker stands now, when it is to be drawn: shown, and its object (if it follows
     // one) active in the hierarchy and not being destroyed.
     std::optional<Vec3> Where(MarkerId a_id);
     // The ids of the markers in the order they were added.
-    std::vector<MarkerId> Ids() const;
-    std::size_t Count() const { return m_markers.size(); }
+    std::vector<MarkerId> Ids();
+    std::size_t Count() { return Ids().size(); }
 
     // The heading of the view, in degrees of yaw: the camera's when set, else the player's, else 0.
     float ViewYaw() const;
@@ -70,7 +70,7 @@ private:
     struct Entry
     {
         NavigationMarker Marker;
-        bool Follows = false; // added with a target, so it goes when the target does
+        bool Follows = false; // has had a target, so it goes when the target does
     };
     std::map<MarkerId, Entry> m_markers;
     MarkerId m_nextId = 1;

@@ -237,6 +237,17 @@ TEST_F(MinimapTest, AFollowedObjectLeadsItsMarkerAndTakesItAlong)
     EXPECT_TRUE(Drawn().MarkersOf(k_red).empty());
     EXPECT_EQ(layer->Find(id), nullptr);
     EXPECT_EQ(layer->Count(), 0u);
+
+    // A target given after the marker was added is followed the same way.
+    Object& box = world().CreateObject("QuestBox");
+    box.GetTransform().SetPosition({10, 0, 15});
+    const MarkerId later = At({0, 0, 0}, k_blue);
+    layer->Find(later)->Target = box;
+    EXPECT_NEAR(Drawn().MarkersOf(k_blue)[0].y, k_centre.y - 10 * k_perMetre, 0.05f);
+    world().Destroy(box);
+    runtime.RunFrame();
+    EXPECT_TRUE(Drawn().MarkersOf(k_blue).empty()) << "not back at its old position";
+    EXPECT_EQ(layer->Count(), 0u);
 }
 
 TEST_F(MinimapTest, NoPlayerOrNoLayerDrawsWithoutMarkersGoingAstray)
