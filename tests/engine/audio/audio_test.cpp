@@ -243,7 +243,12 @@ struct FileFixture : AudioFixture
             for (int i = 0; i < a_count; ++i)
                 bytes.push_back(static_cast<std::uint8_t>(a_value >> (8 * i)));
         };
-        const auto tag = [&bytes](const char* a_tag) { bytes.insert(bytes.end(), a_tag, a_tag + 4); };
+        // Byte by byte: g++ 12 misreads a four-byte range insert here as an overflow.
+        const auto tag = [&bytes](const char* a_tag)
+        {
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<std::uint8_t>(a_tag[i]));
+        };
         tag("RIFF");
         put(36 + a_frames * 2, 4);
         tag("WAVE");
