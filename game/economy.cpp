@@ -17,8 +17,8 @@ namespace
 {
 int StoreBalance(std::int64_t a_balance)
 {
-    const int balance = static_cast<int>(std::clamp<std::int64_t>(a_balance, std::numeric_limits<int>::min(),
-                                                                   std::numeric_limits<int>::max()));
+    const int balance = static_cast<int>(
+        std::clamp<std::int64_t>(a_balance, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     GameSettings().SetInt(GameManager::economy, balance);
     return balance;
 }

@@ -5,6 +5,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
 #include "engine/services/services.h"
+#include "engine/ui/graphics.h"
 #include "game/ad_facade.h"
 #include "game/game_settings.h"
 
@@ -40,6 +41,23 @@ void GameManager::Awake()
     }
     Instance = this;
     GetWorld().KeepAcrossLoads(GetObject());
+    Game::TimerAdHold::Bind(this);
+}
+
+void GameManager::OnDestroy() { Game::TimerAdHold::Unbind(this); }
+
+void GameManager::HoldTimerAd()
+{
+    onetimeShowInter = true;
+    RemainingTime = CallTimer;
+    if (LoadingAdText)
+        ShowAdLabel(false);
+}
+
+void GameManager::ReleaseTimerAd()
+{
+    onetimeShowInter = false;
+    RemainingTime = CallTimer;
 }
 
 void GameManager::Start()

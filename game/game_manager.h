@@ -8,9 +8,14 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
-#include "engine/ui/graphics.h"
+#include "game/services/timer_ad_hold.h"
 
 #include <string>
+
+namespace Engine
+{
+class Text;
+}
 
 struct SceneNames
 {
@@ -31,7 +36,7 @@ public:
     virtual bool HoldsCountdown() const = 0;
 };
 
-class GameManager : public Engine::Component
+class GameManager : public Engine::Component, public Game::TimerAdHold
 {
 public:
     static inline Engine::Ref<GameManager> Instance;
@@ -71,6 +76,11 @@ public:
     void Start() override;
     void Update() override;
     void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+    // The ad manager's loading panel in a gameplay scene.
+    void HoldTimerAd() override;
+    void ReleaseTimerAd() override;
 
 private:
     bool IsInstance() const { return Instance == this; }
