@@ -38,6 +38,16 @@ Engine::Text& Label(Engine::World& a_world, Engine::Object& a_parent, const std:
     return text;
 }
 
+void Glow(Engine::World& a_world, Engine::Object& a_canvas, float a_size)
+{
+    Engine::Object& glow = Child(a_world, a_canvas, "Glow");
+    Engine::RectTransform::Of(glow).Size = {a_size, a_size};
+    Engine::UiImage& image = glow.AddComponent<Engine::UiImage>();
+    image.Shape = Engine::ImageShape::Circle;
+    image.Color = Engine::Rgb(0x1f3b73, 0.5f);
+    image.RaycastTarget = false;
+}
+
 Engine::UiImage& ProgressBar(Engine::World& a_world, Engine::Object& a_parent, float a_width, float a_height,
                              float a_down)
 {

@@ -24,6 +24,8 @@ Engine::UiImage& Rounded(Engine::Object& a_object, const Engine::Vec4& a_color, 
 // A text filling a_parent.
 Engine::Text& Label(Engine::World& a_world, Engine::Object& a_parent, const std::string& a_name,
                     const std::string& a_text, float a_size, const Engine::Vec4& a_color);
+// A soft disc of light, a_size reference pixels across, behind the centre of the screen.
+void Glow(Engine::World& a_world, Engine::Object& a_canvas, float a_size);
 // A rounded track with a fill that grows from the left, a_width by a_height reference pixels,
 // a_down below the centre of a_parent. Returns the fill.
 Engine::UiImage& ProgressBar(Engine::World& a_world, Engine::Object& a_parent, float a_width, float a_height,

@@ -69,11 +69,7 @@ void MakeTitle(Engine::World& a_world)
     Engine::Object& canvas = MakeCanvas(a_world, "SplashCanvas");
     Engine::Object& back = Child(a_world, canvas, "Background");
     back.AddComponent<Engine::UiImage>().Color = k_night;
-    Engine::Object& glow = Child(a_world, canvas, "Glow");
-    Engine::RectTransform::Of(glow).Size = {1500.0f, 1500.0f};
-    Engine::UiImage& glowImage = glow.AddComponent<Engine::UiImage>();
-    glowImage.Shape = Engine::ImageShape::Circle;
-    glowImage.Color = Engine::Rgb(0x1f3b73, 0.55f);
+    Glow(a_world, canvas, 1200.0f);
 
     Engine::Object& badge = Child(a_world, canvas, "Badge");
     Engine::RectTransform& badgePlace = Engine::RectTransform::Of(badge);
