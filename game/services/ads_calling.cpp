@@ -99,6 +99,12 @@ void AdsCalling::Awake()
     GetWorld().KeepAcrossLoads(GetObject());
 }
 
+void AdsCalling::OnDestroy()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
 void AdsCalling::Start()
 {
     if (!m_duplicate)
