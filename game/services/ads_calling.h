@@ -22,7 +22,8 @@ class AdsCalling : public Engine::Component
 public:
     AdsCalling();
 
-    // The single instance: set when the first facade wakes, never cleared. Test it before use.
+    // The single instance: set when the first facade wakes, cleared when it is destroyed. Test it
+    // before use.
     static AdsCalling* instance;
 
     bool allowDebug = false;
@@ -79,6 +80,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
     // The chain's steps.
     Engine::Routine CheckInternetAndInitialize();
