@@ -65,10 +65,10 @@ void GameManager::Start()
     if (!IsInstance())
         return;
     // Copied this once: remote values that arrive later do not reach the countdown.
-    if (AdFacade* ads = Ads())
+    if (const Game::AdsCalling* ads = Ads())
     {
-        CallTimer = ads->TimerAd();
-        CanShowTimerAd = ads->isTimerAdShowing();
+        CallTimer = ads->TimerAd;
+        CanShowTimerAd = ads->isTimerAdShowing;
     }
     Engine::SettingsStore& settings = GameSettings();
     if (!settings.HasKey(k_firstLaunchKey))
@@ -79,7 +79,7 @@ void GameManager::Start()
     }
     settings.SetInt(interstital, k_loadInterstitialAd);
     Setting();
-    if (AdFacade* ads = Ads())
+    if (Game::AdsCalling* ads = Ads())
         ads->ShowTopBanners();
 }
 
@@ -122,7 +122,7 @@ void GameManager::Update()
         ShowAdLabel(false);
         onetimeShowInter = true;
         RemainingTime = CallTimer;
-        if (AdFacade* ads = Ads())
+        if (Game::AdsCalling* ads = Ads())
             ads->ShowInter_Loading();
     }
 }

@@ -20,7 +20,7 @@ void loadingscreen::Awake()
     RegisterMethod("ShowAppOpenAD",
                    []
                    {
-                       if (AdFacade* ads = Ads())
+                       if (Game::AdsCalling* ads = Ads())
                            ads->ShowAppopen();
                    });
     RegisterMethod("BGSet", [this] { BGSet(); });
@@ -30,13 +30,13 @@ void loadingscreen::OnEnable()
 {
     if (showAppopen)
         Invoke("ShowAppOpenAD", delay - 1.0f);
-    if (AdFacade* ads = Ads())
+    if (Game::AdsCalling* ads = Ads())
         ads->ShowBigBanner();
 }
 
 void loadingscreen::OnDisable()
 {
-    if (AdFacade* ads = Ads())
+    if (Game::AdsCalling* ads = Ads())
         ads->HideBigBanner();
 }
 
@@ -46,7 +46,7 @@ void loadingscreen::Start()
 {
     const GameManager* manager = GameManager::Instance.Get();
     if (!InMainMenu() && manager && manager->PreviousScene == k_interstitialFromIndex)
-        if (AdFacade* ads = Ads())
+        if (Game::AdsCalling* ads = Ads())
             ads->ShowInter_Loading();
     if (!StartRoutine(Loading()))
         Engine::Log::Error("Loading start Error =>  ");
@@ -64,7 +64,7 @@ Engine::Routine loadingscreen::Loading()
 {
     onLaunchDealy = 0.0f;
     if (!InMainMenu())
-        if (AdFacade* ads = Ads())
+        if (Game::AdsCalling* ads = Ads())
             ads->ShowBigBanner();
     while (delay > onLaunchDealy)
     {
@@ -74,7 +74,7 @@ Engine::Routine loadingscreen::Loading()
     }
 
     if (!InMainMenu())
-        if (AdFacade* ads = Ads())
+        if (Game::AdsCalling* ads = Ads())
             ads->HideBigBanner();
     const GameManager* manager = GameManager::Instance.Get();
     if (!manager)

@@ -8,6 +8,8 @@
 #include "game/economy.h"
 #include "game/first_scene.h"
 #include "game/game_manager.h"
+#include "game/services/ads_calling.h"
+#include "game/services/ads_manager.h"
 #include "game/sound_manager.h"
 
 #include <memory>
@@ -102,6 +104,9 @@ void MakeTitle(Engine::World& a_world)
 
 void BuildSplash(Engine::World& a_world)
 {
+    // The facade first: the game manager copies its timer-ad settings when it starts.
+    Engine::Object& ads = a_world.CreateObject("Ads");
+    ads.AddComponent<Game::AdsCalling>().adSdk = ads.AddComponent<Game::AdsManager>();
     MakeGameManager(a_world);
     a_world.CreateObject("Economy").AddComponent<Wd::Orrindale::Economy>();
     MakeSoundManager(a_world);

@@ -39,7 +39,7 @@ protected:
                  [a_flow](Engine::World& a_world)
                  {
                      if (a_flow.WithAds)
-                         Add<CountingAds>(a_world, "Ads");
+                         AddAds(a_world);
                      if (a_flow.WithManager)
                      {
                          GameManager& manager = Add<GameManager>(a_world, "GameManager");
@@ -71,10 +71,16 @@ protected:
         ASSERT_TRUE(runtime->StartIn("Splash"));
     }
 
-    CountingAds& ads() { return static_cast<CountingAds&>(*AdFacade::Instance); }
+    // Requests the facade passed on so far: "Show Big Banner", "Show Interstitial", ...
+    int Requests(const char* a_request) const { return log.Count(Engine::LogLevel::Message, a_request); }
     GameManager& manager() { return *GameManager::Instance; }
     loadingscreen* loading() { return world().FindObjectOfType<loadingscreen>(); }
     Engine::Object& adPanel() { return *world().Find("AdPanel", true); }
+    void TimerAdOn()
+    {
+        manager().CanShowTimerAd = true;
+        manager().CallTimer = 20.0f;
+    }
     Engine::Text& adLabel() { return *world().Find("AdLabel", true)->GetComponent<Engine::Text>(); }
 
     // From the splash through the loading scene to a_target, leaving from a_from.
@@ -98,7 +104,7 @@ TEST_F(SceneFlow, TheSplashFillsForFiveSecondsThenTheMainMenuOpens)
     Frames(20);
     EXPECT_EQ(ActiveScene(), "MainMenu");
     EXPECT_EQ(world().Scenes().Info("MainMenu")->BuildIndex, 1);
-    EXPECT_EQ(ads().TopBanners, 1) << "asked for once, when the manager starts";
+    EXPECT_EQ(Requests("Show Top Banners"), 1) << "asked for once, when the manager starts";
 }
 
 TEST_F(SceneFlow, ASplashWithNothingToGoOnToSaysSoOnceAndStays)
@@ -114,8 +120,8 @@ TEST_F(SceneFlow, ANamedChangePassesThroughLoadingWithATimedBar)
     Build({});
     Frames(310);
     ASSERT_EQ(ActiveScene(), "MainMenu");
-    const int shownBefore = ads().BigBannersShown;
-    const int hiddenBefore = ads().BigBannersHidden;
+    const int shownBefore = Requests("Show Big Banner");
+    const int hiddenBefore = Requests("Hide Big Banner");
     GoTo("ModeSelection", 1);
     EXPECT_EQ(manager().nextSceneName, "ModeSelection");
 
@@ -128,9 +134,9 @@ TEST_F(SceneFlow, ANamedChangePassesThroughLoadingWithATimedBar)
     Frames(32);
     EXPECT_EQ(ActiveScene(), "ModeSelection");
     EXPECT_TRUE(log.Contains("New Scene Loaded =>   ModeSelection "));
-    EXPECT_EQ(ads().BigBannersShown - shownBefore, 2) << "when enabled and when the bar starts";
-    EXPECT_EQ(ads().BigBannersHidden - hiddenBefore, 2) << "when the bar ends and when unloaded";
-    EXPECT_EQ(ads().Interstitials, 0);
+    EXPECT_EQ(Requests("Show Big Banner") - shownBefore, 2) << "when enabled and when the bar starts";
+    EXPECT_EQ(Requests("Hide Big Banner") - hiddenBefore, 2) << "when the bar ends and when unloaded";
+    EXPECT_EQ(Requests("Show Interstitial"), 0);
     EXPECT_EQ(manager().PreviousScene, 1);
 }
 
@@ -145,11 +151,11 @@ TEST_F(SceneFlow, LeavingTheFirstGameplaySceneRequestsOneInterstitialOnTheWay)
     Frames(310);
     for (const Case c : {Case{6, 1}, Case{1, 0}, Case{7, 0}, Case{6, 1}})
     {
-        const int before = ads().Interstitials;
+        const int before = Requests("Show Interstitial");
         GoTo("MainMenu", c.From);
         Frames(130);
         EXPECT_EQ(ActiveScene(), "MainMenu");
-        EXPECT_EQ(ads().Interstitials - before, c.Interstitials) << "from build index " << c.From;
+        EXPECT_EQ(Requests("Show Interstitial") - before, c.Interstitials) << "from build index " << c.From;
     }
 }
 
@@ -173,9 +179,9 @@ TEST_F(SceneFlow, AnAppOpenAdIsAskedForOneSecondBeforeTheBarEnds)
     screen.SetEnabled(false);
     screen.SetEnabled(true);
     Frames(50);
-    EXPECT_EQ(ads().AppOpens, 0);
+    EXPECT_EQ(Requests("Show App Open"), 0);
     Frames(15);
-    EXPECT_EQ(ads().AppOpens, 1);
+    EXPECT_EQ(Requests("Show App Open"), 1);
 }
 
 TEST_F(SceneFlow, MissingCollaboratorsAreSkippedAndLoadingErrorsOnlyLogged)
@@ -205,7 +211,10 @@ TEST_F(SceneFlow, TheTimerAdLabelCountsWholeSecondsCutTowardZero)
     GoTo("GamePlay", 1);
     Frames(130);
     ASSERT_EQ(ActiveScene(), "GamePlay");
-    EXPECT_EQ(manager().CallTimer, 20.0f) << "copied from the facade when the manager started";
+    // Copied from the facade when the manager started; offline it turns the timer ad off.
+    EXPECT_EQ(manager().CallTimer, Ads()->TimerAd);
+    EXPECT_FALSE(manager().CanShowTimerAd);
+    TimerAdOn();
 
     world().Time().SetTimeScale(0.0f); // the countdown stands still at time scale 0
     struct Case
@@ -233,9 +242,10 @@ TEST_F(SceneFlow, TheTimerAdFiresOnceThenHoldsUntilTheAdManagerReleasesIt)
     Frames(310);
     GoTo("GamePlay", 1);
     Frames(130);
+    TimerAdOn();
     manager().RemainingTime = 0.5f;
     Frames(31);
-    EXPECT_EQ(ads().Interstitials, 1);
+    EXPECT_EQ(Requests("Show Interstitial"), 1);
     EXPECT_TRUE(manager().onetimeShowInter);
     EXPECT_EQ(manager().RemainingTime, 20.0f);
     EXPECT_FALSE(adPanel().ActiveSelf());
@@ -246,7 +256,7 @@ TEST_F(SceneFlow, TheTimerAdFiresOnceThenHoldsUntilTheAdManagerReleasesIt)
     Game::TimerAdHold::Bound()->ReleaseTimerAd();
     Frames(60);
     EXPECT_NEAR(manager().RemainingTime, 19.0f, 1e-3f);
-    EXPECT_EQ(ads().Interstitials, 1);
+    EXPECT_EQ(Requests("Show Interstitial"), 1);
 }
 
 TEST_F(SceneFlow, APopupOrAMissionFreezesTheCountdownAndLeavingGameplayResetsIt)
@@ -255,6 +265,7 @@ TEST_F(SceneFlow, APopupOrAMissionFreezesTheCountdownAndLeavingGameplayResetsIt)
     Frames(310);
     GoTo("GamePlay", 1);
     Frames(130);
+    TimerAdOn();
     manager().RemainingTime = 10.0f;
     for (Hold* hold :
          {static_cast<Hold*>(GameManager::GameplayHub.Get()), static_cast<Hold*>(GameManager::MissionManager.Get())})

@@ -21,37 +21,20 @@
 
 namespace GameTesting
 {
-// Counts the calls the scene flow makes of the ad facade.
-class CountingAds : public AdFacade
-{
-public:
-    float Period = 20.0f;
-    bool TimerOn = true;
-    int TopBanners = 0, BigBannersShown = 0, BigBannersHidden = 0, Interstitials = 0, AppOpens = 0;
-
-    float TimerAd() const override { return Period; }
-    bool isTimerAdShowing() const override { return TimerOn; }
-    void ShowTopBanners() override { ++TopBanners; }
-    void ShowBigBanner() override { ++BigBannersShown; }
-    void HideBigBanner() override { ++BigBannersHidden; }
-    void ShowInter_Loading() override { ++Interstitials; }
-    void ShowAppopen() override { ++AppOpens; }
-
-    void Awake() override
-    {
-        if (!Instance)
-        {
-            Instance = this;
-            GetWorld().KeepAcrossLoads(GetObject());
-        }
-    }
-};
-
 // A new object carrying one component.
 template <typename T>
 T& Add(Engine::World& a_world, const std::string& a_name)
 {
     return a_world.CreateObject(a_name).AddComponent<T>();
+}
+
+// The facade of a first scene with no ad manager behind it: it passes nothing on and logs each
+// request, which is how tests count them.
+inline Game::AdsCalling& AddAds(Engine::World& a_world)
+{
+    Game::AdsCalling& ads = Add<Game::AdsCalling>(a_world, "Ads");
+    ads.allowDebug = true;
+    return ads;
 }
 
 class GameTest : public ::testing::Test
