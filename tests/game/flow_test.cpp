@@ -1,5 +1,7 @@
 #include "game_fixture.h"
 
+#include <functional>
+
 #include "engine/device/device.h"
 #include "engine/render/image.h"
 #include "engine/render/material.h"
@@ -325,6 +327,41 @@ TEST_F(SceneFlow, BackgroundsCycleAcrossLoadingScreens)
         shown += bg.ActiveSelf();
     }
     EXPECT_EQ(shown, 5);
+
+    // A screen without backgrounds, or with fewer than three, shows nothing and still cycles.
+    loadingscreen& bare = Add<loadingscreen>(world(), "Bare");
+    bare.BGSet();
+    bare.BGs.resize(1);
+    bare.BGSet();
+    EXPECT_EQ(loadingscreen::Counter, 1);
+}
+
+TEST_F(SceneFlow, TheOtherFirstSceneComponentsGoOnByBuildIndexAfterTheirTime)
+{
+    Build({});
+    struct Case
+    {
+        const char* Name;
+        std::function<void(Engine::World&)> Make;
+        int FramesBefore; // still in the first scene after these
+        const char* Target;
+    };
+    const Case cases[] = {
+        {"initializer", [](Engine::World& a_world) { Add<GameInitializer>(a_world, "Init").NextSceneIndex = 3; }, 598,
+         "ModeSelection"},
+        {"ad scene", [](Engine::World& a_world) { Add<AdSceneManager>(a_world, "AdScene").loadingTime = 2; }, 118,
+         "MainMenu"},
+    };
+    for (const Case& c : cases)
+    {
+        AddScene(c.Name, -1, c.Make);
+        world().LoadScene(c.Name);
+        Frames(1);
+        Frames(c.FramesBefore);
+        EXPECT_EQ(ActiveScene(), c.Name);
+        Frames(4);
+        EXPECT_EQ(ActiveScene(), c.Target) << c.Name;
+    }
 }
 } // namespace
 } // namespace GameTesting
