@@ -6,6 +6,8 @@
 #include "engine/render/image.h"
 #include "engine/render/material.h"
 #include "engine/render/quality.h"
+#include "engine/services/local_analytics.h"
+#include "engine/services/services.h"
 #include "engine/ui/graphics.h"
 #include "game/first_scene.h"
 #include "game/game_manager.h"
@@ -362,6 +364,26 @@ TEST_F(SceneFlow, TheOtherFirstSceneComponentsGoOnByBuildIndexAfterTheirTime)
         Frames(4);
         EXPECT_EQ(ActiveScene(), c.Target) << c.Name;
     }
+}
+} // namespace
+} // namespace GameTesting
+
+namespace GameTesting
+{
+namespace
+{
+TEST_F(GameTest, AnalyticsEventsGoToTheRunningServicesAndAreDroppedWithoutThem)
+{
+    GameManager::LogEvent("before_services");
+    {
+        Engine::Services services(*runtime, *device);
+        GameManager::LogEvent("MainMenu");
+        Frames(1);
+    }
+    GameManager::LogEvent("after_services");
+    const std::string written = Engine::Testing::ReadFile(folder / Engine::LocalAnalytics::k_fileName);
+    EXPECT_NE(written.find("\"MainMenu\""), std::string::npos) << written;
+    EXPECT_EQ(written.find("_services"), std::string::npos);
 }
 } // namespace
 } // namespace GameTesting
