@@ -1,6 +1,7 @@
 // Pose blending: four clips of 30 joints sampled, blended and brought to model space, as a
 // character's slot mixer does each frame.
 
+#include "engine/animation/animation_graph.h"
 #include "engine/animation/clip_sampler.h"
 #include "engine/animation/pose.h"
 #include "engine/animation/skeleton.h"
@@ -64,6 +65,7 @@ struct BlendFixture
     std::array<std::vector<JointTransform>, k_clips> Samples;
     std::vector<JointTransform> Blended = std::vector<JointTransform>(k_joints);
     std::vector<JointTransform> Model = std::vector<JointTransform>(k_joints);
+    std::array<std::span<const JointTransform>, k_clips> Views;
     const std::array<float, k_clips> Weights{0.4f, 0.3f, 0.2f, 0.1f};
 
     BlendFixture()
@@ -73,18 +75,15 @@ struct BlendFixture
             Clips[static_cast<size_t>(clip)] = BenchClip(Body, static_cast<unsigned>(clip) + 1u);
             Bindings[static_cast<size_t>(clip)] = ClipBinding{Clips[static_cast<size_t>(clip)], Body};
             Samples[static_cast<size_t>(clip)] = Body.RestPose();
+            Views[static_cast<size_t>(clip)] = Samples[static_cast<size_t>(clip)];
         }
     }
 
     void Run(const std::array<double, k_clips>& a_times)
     {
-        ClearPose(Blended);
         for (size_t clip = 0; clip < k_clips; ++clip)
-        {
             SampleClip(Clips[clip], Bindings[clip], a_times[clip], Samples[clip]);
-            Accumulate(Blended, Samples[clip], Weights[clip]);
-        }
-        FinishAccumulation(Blended);
+        BlendPoses(Views, Weights, Blended);
         LocalToModel(Body, Blended, Model);
     }
 };
@@ -124,4 +123,28 @@ void pose_blend_random_times(benchmark::State& a_state)
     }
 }
 BENCHMARK(pose_blend_random_times);
+
+// The same blend as a graph evaluates it: a mixer of four clip nodes, with root motion and events.
+void pose_blend_graph(benchmark::State& a_state)
+{
+    BlendFixture fixture;
+    auto body = std::make_shared<const Skeleton>(fixture.Body);
+    AnimationGraph graph{"Bench", body};
+    AnimationNode mixer = graph.CreateMixer(k_clips);
+    for (size_t clip = 0; clip < k_clips; ++clip)
+    {
+        AnimationNode node = graph.CreateClip(std::make_shared<const AnimationClip>(fixture.Clips[clip]));
+        node.SetTime(0.25 * static_cast<double>(clip));
+        mixer.Connect(static_cast<int>(clip), node, fixture.Weights[clip]);
+    }
+    graph.SetOutput(mixer);
+    for (auto _ : a_state)
+    {
+        graph.Evaluate(1.0f / 60.0f);
+        LocalToModel(*body, graph.Pose(), fixture.Model);
+        benchmark::DoNotOptimize(fixture.Model.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(pose_blend_graph);
 } // namespace

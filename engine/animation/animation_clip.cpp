@@ -80,8 +80,9 @@ float AnimationClip::WrapTime(double a_time) const
         return static_cast<float>(std::clamp(a_time, 0.0, static_cast<double>(Length)));
     const double length = Length;
     const float wrapped = static_cast<float>(a_time - std::floor(a_time / length) * length);
-    // Rounding can land a time just below a loop's end on the end itself: that is the next start.
-    return wrapped >= Length || wrapped < 0.0f ? 0.0f : wrapped;
+    // A time just short of a loop's end can round onto the end: it stays in the loop it is in,
+    // as the loop counts of root motion and events have it.
+    return std::clamp(wrapped, 0.0f, std::nextafter(Length, 0.0f));
 }
 
 RootFrame AnimationClip::InterpolatedRoot(FramePlace a_place) const

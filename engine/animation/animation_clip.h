@@ -16,7 +16,7 @@
 namespace Engine
 {
 // Calls the function named FunctionName on the components of the animated object when playback
-// passes Time. A receiver takes no argument or the one that matches its parameter type.
+// passes Time. A receiver takes the event itself as its argument, or nothing.
 struct AnimationEvent
 {
     float Time = 0.0f; // seconds from the clip's start

@@ -2,7 +2,8 @@
 
 // The playback graph: nodes that play clips, mix and layer poses, run code each frame or run
 // jobs over the pose, joined input to output; one output node gives the graph's pose, root
-// motion and events. Evaluation allocates nothing once nodes are made.
+// motion and events. Evaluation allocates nothing once nodes are made (the event list, made for
+// 64 events a step, grows only past that).
 //
 // Time. Each node has a local time that advances by the frame step times its speed; a node's
 // inputs see its speed too, and a paused node stops its whole subtree. Playback from the time
@@ -39,7 +40,6 @@ enum class AnimationNodeKind
     LayerMixer, // input 0, then each further input laid over it under its mask, overriding or adding
     Script,     // runs a callback before each evaluation; passes input 0 through or mixes
     Job,        // runs an AnimationJob over the pose of its inputs
-    Controller, // plays the states of an animator controller
 };
 
 enum class ScriptTraversal
@@ -221,6 +221,9 @@ public:
     void Evaluate(float a_deltaTime);
     // The frame loop's step: evaluates a playing game-time graph.
     void Update(float a_deltaTime);
+    // Called after every evaluation, however it was started, with the step: how the animated
+    // object learns of a new pose. One listener; setting another replaces it.
+    void SetEvaluationListener(std::function<void(float)> a_listener) { m_listener = std::move(a_listener); }
 
     // The last evaluation's results: a local pose, the root's movement during the step (in the
     // character's space at the step's start) and the events passed, in the order they fired.
@@ -265,5 +268,6 @@ private:
     std::vector<JointTransform> m_scene;
     RootMotionDelta m_rootMotion;
     std::vector<FiredAnimationEvent> m_events;
+    std::function<void(float)> m_listener;
 };
 } // namespace Engine

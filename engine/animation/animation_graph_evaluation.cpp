@@ -62,16 +62,25 @@ void AnimationGraph::Evaluate(float a_deltaTime)
         if (m_skeleton)
             std::copy(m_skeleton->RestPose().begin(), m_skeleton->RestPose().end(), m_pose.begin());
         m_rootMotion = RootMotionDelta{};
+        if (m_listener)
+            m_listener(step);
         return;
     }
     Prepare(m_output, step, 0);
     AnimationNodeData* output = Resolve(m_output);
     if (!output)
+    {
+        m_rootMotion = RootMotionDelta{};
+        if (m_listener)
+            m_listener(step);
         return;
+    }
     EvaluateNode(*output, 1.0f, step);
     std::copy(output->Pose.begin(), output->Pose.end(), m_pose.begin());
     std::copy(m_pose.begin(), m_pose.end(), m_scene.begin());
     m_rootMotion = output->Motion;
+    if (m_listener)
+        m_listener(step);
 }
 
 // Script callbacks first, from the output down, each before the nodes below it, so that the
@@ -116,8 +125,7 @@ void AnimationGraph::EvaluateNode(AnimationNodeData& a_node, float a_weight, flo
     switch (a_node.Kind)
     {
     case AnimationNodeKind::Clip: EvaluateClip(a_node, a_weight); break;
-    case AnimationNodeKind::Mixer:
-    case AnimationNodeKind::Controller: EvaluateMix(a_node, a_weight, step); break;
+    case AnimationNodeKind::Mixer: EvaluateMix(a_node, a_weight, step); break;
     case AnimationNodeKind::LayerMixer: EvaluateLayers(a_node, a_weight, step); break;
     case AnimationNodeKind::Script:
         if (a_node.Traversal == ScriptTraversal::Mix)
@@ -155,7 +163,9 @@ void AnimationGraph::EvaluateClip(AnimationNodeData& a_node, float a_weight)
     }
     if (m_skeleton)
     {
-        std::copy(m_skeleton->RestPose().begin(), m_skeleton->RestPose().end(), a_node.Pose.begin());
+        // Joints without a track stand at rest.
+        if (!a_node.Binding.AnimatesEveryJoint)
+            std::copy(m_skeleton->RestPose().begin(), m_skeleton->RestPose().end(), a_node.Pose.begin());
         SampleClip(*clip, a_node.Binding, a_node.Time, a_node.Pose);
     }
     a_node.Motion = clip->RootMotionBetween(a_node.PreviousTime, a_node.Time);
@@ -169,8 +179,7 @@ void AnimationGraph::EvaluateClip(AnimationNodeData& a_node, float a_weight)
 void AnimationGraph::EvaluateMix(AnimationNodeData& a_node, float a_weight, float a_deltaTime)
 {
     MotionSum motion;
-    std::span<JointTransform> pose{a_node.Pose};
-    ClearPose(pose);
+    size_t mixed = 0;
     for (const AnimationNodeInput& input : a_node.Inputs)
     {
         AnimationNodeData* source = Resolve(input.Index, input.Generation);
@@ -182,12 +191,19 @@ void AnimationGraph::EvaluateMix(AnimationNodeData& a_node, float a_weight, floa
             continue;
         }
         EvaluateNode(*source, a_weight * input.Weight, a_deltaTime);
-        Accumulate(pose, source->Pose, input.Weight);
+        a_node.MixPoses[mixed] = source->Pose;
+        a_node.MixWeights[mixed] = input.Weight;
+        ++mixed;
         motion.Add(source->Motion, input.Weight);
     }
+    // What the weights leave out is the rest pose.
     if (motion.Weight < 1.0f && m_skeleton)
-        Accumulate(pose, m_skeleton->RestPose(), 1.0f - motion.Weight);
-    FinishAccumulation(pose);
+    {
+        a_node.MixPoses[mixed] = m_skeleton->RestPose();
+        a_node.MixWeights[mixed] = 1.0f - motion.Weight;
+        ++mixed;
+    }
+    BlendPoses(std::span{a_node.MixPoses}.first(mixed), std::span{a_node.MixWeights}.first(mixed), a_node.Pose);
     a_node.Motion = motion.Result();
 }
 

@@ -49,6 +49,9 @@ struct AnimationNodeData
     std::vector<std::span<const JointTransform>> InputPoses;
     std::vector<Vec3> InputVelocities;
     std::vector<Vec3> InputAngularVelocities;
+    // The poses a mix blends and their weights: the weighted inputs and the rest pose.
+    std::vector<std::span<const JointTransform>> MixPoses;
+    std::vector<float> MixWeights;
 
     void ResizeInputs(int a_count)
     {
@@ -56,6 +59,8 @@ struct AnimationNodeData
         InputPoses.resize(Inputs.size());
         InputVelocities.resize(Inputs.size());
         InputAngularVelocities.resize(Inputs.size());
+        MixPoses.resize(Inputs.size() + 1);
+        MixWeights.resize(Inputs.size() + 1);
     }
 };
 } // namespace Engine

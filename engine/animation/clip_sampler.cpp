@@ -1,7 +1,9 @@
 #include "engine/animation/clip_sampler.h"
 
+#include "engine/animation/lanes.h"
 #include "engine/animation/skeleton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,45 +11,16 @@ namespace Engine
 {
 namespace
 {
-// Four tracks at a time.
-typedef float Lanes __attribute__((vector_size(16)));
-typedef int LaneMask __attribute__((vector_size(16)));
+using namespace Lanes4;
 
-Lanes Load(const float* a_row)
-{
-    Lanes lanes;
-    std::memcpy(&lanes, a_row, sizeof(lanes));
-    return lanes;
-}
-
-Lanes Sqrt(Lanes a_value)
-{
-#if defined(__SSE__)
-    return __builtin_ia32_sqrtps(a_value);
-#else
-    return Lanes{std::sqrt(a_value[0]), std::sqrt(a_value[1]), std::sqrt(a_value[2]), std::sqrt(a_value[3])};
-#endif
-}
 // Turns four tracks' channel rows into four joints' transforms and writes those that are bound.
 void Store(Lanes a_px, Lanes a_py, Lanes a_pz, Lanes a_qx, Lanes a_qy, Lanes a_qz, Lanes a_qw, const int* a_joints,
            int a_count, std::span<JointTransform> a_pose)
 {
-    typedef int Pick __attribute__((vector_size(16)));
-    const auto transpose = [](Lanes a_x, Lanes a_y, Lanes a_z, Lanes a_w, Lanes* a_out)
-    {
-        const Lanes low0 = __builtin_shuffle(a_x, a_y, Pick{0, 4, 1, 5});
-        const Lanes low1 = __builtin_shuffle(a_z, a_w, Pick{0, 4, 1, 5});
-        const Lanes high0 = __builtin_shuffle(a_x, a_y, Pick{2, 6, 3, 7});
-        const Lanes high1 = __builtin_shuffle(a_z, a_w, Pick{2, 6, 3, 7});
-        a_out[0] = __builtin_shuffle(low0, low1, Pick{0, 1, 4, 5});
-        a_out[1] = __builtin_shuffle(low0, low1, Pick{2, 3, 6, 7});
-        a_out[2] = __builtin_shuffle(high0, high1, Pick{0, 1, 4, 5});
-        a_out[3] = __builtin_shuffle(high0, high1, Pick{2, 3, 6, 7});
-    };
     Lanes positions[4];
     Lanes rotations[4];
-    transpose(a_px, a_py, a_pz, Lanes{}, positions);
-    transpose(a_qx, a_qy, a_qz, a_qw, rotations);
+    Transpose(a_px, a_py, a_pz, Lanes{}, positions);
+    Transpose(a_qx, a_qy, a_qz, a_qw, rotations);
     static_assert(sizeof(Quat) == sizeof(Lanes), "quaternions are stored x, y, z, w");
     for (int lane = 0; lane < a_count; ++lane)
     {
@@ -71,6 +44,11 @@ ClipBinding::ClipBinding(const AnimationClip& a_clip, const Skeleton& a_skeleton
             TopTracks.push_back(static_cast<int>(TrackJoints.size()));
         TrackJoints.push_back(joint);
     }
+    std::vector<bool> animated(static_cast<size_t>(a_skeleton.JointCount()), false);
+    for (const int joint : TrackJoints)
+        if (joint >= 0)
+            animated[static_cast<size_t>(joint)] = true;
+    AnimatesEveryJoint = std::find(animated.begin(), animated.end(), false) == animated.end();
 }
 
 void SampleClip(const AnimationClip& a_clip, const ClipBinding& a_binding, double a_time,

@@ -22,6 +22,7 @@ struct ClipBinding
 
     std::vector<int> TrackJoints; // joint of each track, -1 for none
     std::vector<int> TopTracks;   // tracks of top joints, which carry the root's movement
+    bool AnimatesEveryJoint = false;
 };
 
 // Writes the joints that a_clip animates at a_time (seconds, wrapped or clamped) into a_pose and

@@ -2,6 +2,11 @@
 
 #include "engine/animation/skeleton.h"
 
+#include "engine/animation/lanes.h"
+
+#include <algorithm>
+#include <cstring>
+
 namespace Engine
 {
 namespace
@@ -55,32 +60,68 @@ void LocalToModel(const Skeleton& a_skeleton, std::span<const JointTransform> a_
     }
 }
 
-void ClearPose(std::span<JointTransform> a_sum)
+void BlendPoses(std::span<const std::span<const JointTransform>> a_poses, std::span<const float> a_weights,
+                std::span<JointTransform> a_out)
 {
-    for (JointTransform& joint : a_sum)
-        joint = JointTransform{Vec3{0.0f}, Quat{0.0f, 0.0f, 0.0f, 0.0f}, Vec3{0.0f}};
-}
-
-void Accumulate(std::span<JointTransform> a_sum, std::span<const JointTransform> a_pose, float a_weight)
-{
-    for (size_t joint = 0; joint < a_sum.size(); ++joint)
+    using namespace Lanes4;
+    const size_t count = std::min(a_poses.size(), a_weights.size());
+    if (count == 0)
+        return;
+    const size_t joints = a_out.size();
+    static_assert(sizeof(Quat) == sizeof(Lanes), "quaternions are stored x, y, z, w");
+    // Four joints at a time, so that their rotations are normalised together.
+    for (size_t block = 0; block < joints; block += 4)
     {
-        JointTransform& sum = a_sum[joint];
-        const JointTransform& pose = a_pose[joint];
-        sum.Position += pose.Position * a_weight;
-        sum.Scale += pose.Scale * a_weight;
-        // An empty sum takes any side; after that, each rotation joins the side the sum is on.
-        const float side = glm::dot(sum.Rotation, pose.Rotation) < 0.0f ? -a_weight : a_weight;
-        sum.Rotation += pose.Rotation * side;
-    }
-}
+        const size_t lanes = std::min<size_t>(4, joints - block);
+        const auto rotations = [&](size_t a_pose, Lanes* a_rows)
+        {
+            Lanes columns[4] = {};
+            for (size_t lane = 0; lane < lanes; ++lane)
+                std::memcpy(&columns[lane], &a_poses[a_pose][block + lane].Rotation, sizeof(Lanes));
+            Transpose(columns[0], columns[1], columns[2], columns[3], a_rows);
+        };
+        Lanes first[4];
+        rotations(0, first);
+        Lanes sum[4];
+        const Lanes firstWeight = Lanes{} + a_weights[0];
+        for (int row = 0; row < 4; ++row)
+            sum[row] = first[row] * firstWeight;
+        for (size_t pose = 1; pose < count; ++pose)
+        {
+            Lanes other[4];
+            rotations(pose, other);
+            const Lanes weight = Lanes{} + a_weights[pose];
+            // Each rotation joins the first's side of the quaternion sphere.
+            const LaneMask flip =
+                first[0] * other[0] + first[1] * other[1] + first[2] * other[2] + first[3] * other[3] < Lanes{};
+            const Lanes signedWeight = flip ? -weight : weight;
+            for (int row = 0; row < 4; ++row)
+                sum[row] += other[row] * signedWeight;
+        }
+        const Lanes length = Sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2] + sum[3] * sum[3]);
+        const LaneMask empty = length <= Lanes{};
+        const Lanes inverse = (Lanes{} + 1.0f) / (empty ? Lanes{} + 1.0f : length);
+        Lanes normalised[4];
+        for (int row = 0; row < 3; ++row)
+            normalised[row] = empty ? Lanes{} : sum[row] * inverse;
+        normalised[3] = empty ? Lanes{} + 1.0f : sum[3] * inverse;
+        Lanes columns[4];
+        Transpose(normalised[0], normalised[1], normalised[2], normalised[3], columns);
 
-void FinishAccumulation(std::span<JointTransform> a_sum)
-{
-    for (JointTransform& joint : a_sum)
-    {
-        const float length = glm::length(joint.Rotation);
-        joint.Rotation = length > 0.0f ? joint.Rotation * (1.0f / length) : QuatIdentity();
+        for (size_t lane = 0; lane < lanes; ++lane)
+        {
+            const size_t joint = block + lane;
+            Vec3 position = a_poses[0][joint].Position * a_weights[0];
+            Vec3 scale = a_poses[0][joint].Scale * a_weights[0];
+            for (size_t pose = 1; pose < count; ++pose)
+            {
+                position += a_poses[pose][joint].Position * a_weights[pose];
+                scale += a_poses[pose][joint].Scale * a_weights[pose];
+            }
+            a_out[joint].Position = position;
+            a_out[joint].Scale = scale;
+            std::memcpy(&a_out[joint].Rotation, &columns[lane], sizeof(Lanes));
+        }
     }
 }
 

@@ -27,11 +27,11 @@ Vec3 TransformPoint(const JointTransform& a_transform, const Vec3& a_point);
 void LocalToModel(const Skeleton& a_skeleton, std::span<const JointTransform> a_local,
                   std::span<JointTransform> a_model);
 
-// Weighted sums, for mixing: Accumulate adds a_weight of a_pose into a_sum; Normalize then makes
-// the rotations unit length. Rotations are summed on a_sum's side of the quaternion sphere.
-void ClearPose(std::span<JointTransform> a_sum);
-void Accumulate(std::span<JointTransform> a_sum, std::span<const JointTransform> a_pose, float a_weight);
-void FinishAccumulation(std::span<JointTransform> a_sum);
+// Mixing: a_out = the a_weights-weighted sum of a_poses (one weight per pose, weights above 0,
+// poses of a_out's size) with rotations normalised, each rotation taken on the first pose's side
+// of the quaternion sphere. a_out must not be one of the poses.
+void BlendPoses(std::span<const std::span<const JointTransform>> a_poses, std::span<const float> a_weights,
+                std::span<JointTransform> a_out);
 
 // Layering. a_jointWeights holds one weight per joint (a mask), or is empty for all joints at 1.
 // An override layer moves a_base toward a_layer by a_weight; an additive layer adds a_layer's

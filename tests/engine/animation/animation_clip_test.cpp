@@ -81,6 +81,9 @@ TEST(ClipRootMotion, DeltasAcrossLoopsAndEnds)
         {"no loop stops at the end", false, 0.5, 3.0, {-0.35355f, 0, 0.35355f}, 45.0f},
         {"no loop before the start", false, -2.0, 0.5, {0, 0, 0.5f}, 45.0f},
         {"set twice", true, 0.7, 0.7, {0, 0, 0}, 0.0f},
+        // A step that ends a hair short of the loop's end, which rounds onto it as a float: 2 cm
+        // along the root's path, seen from the root facing 88.2 degrees.
+        {"just short of the end", true, 0.98, 1.0 - 1e-9, {-0.01999f, 0, 0.00063f}, 1.8f},
     };
     for (const Row& row : rows)
     {

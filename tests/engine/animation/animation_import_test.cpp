@@ -112,9 +112,51 @@ TEST(AnimationImport, GltfSkinWithoutHumanoidBones)
     EXPECT_EQ(imported.Clips.front()->Name, "simple_skin");
     EXPECT_NEAR(imported.Clips.front()->Length, 5.5f, 1e-4f);
     EXPECT_EQ(imported.Clips.front()->FrameCount(), 166);
+    // At 1 s the file turns the second joint 90 degrees about its +z: a bone along +y then points
+    // along the file's -x, which is our +x.
+    const std::vector<JointTransform> model = ModelPose(imported, 1.0f);
+    ExpectNear(model[1].Rotation * k_up, k_right, 1e-3f);
     // Nothing walks: the root stays put.
     const RootMotionDelta motion = imported.Clips.front()->RootMotionBetween(0.0, 5.5);
     ExpectNear(motion.Position, Vec3{0.0f});
+}
+
+// A root joint above the hips, which the file moves 1 m forward over a second, turning it a
+// quarter turn toward the file's +x at the end; written with CRLF line ends.
+constexpr const char* k_rootedBvh =
+    "HIERARCHY\r\nROOT Root\r\n{\r\n  OFFSET 0 0 0\r\n"
+    "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\r\n"
+    "  JOINT Hips\r\n  {\r\n    OFFSET 0 90 0\r\n    CHANNELS 3 Zrotation Xrotation Yrotation\r\n"
+    "    JOINT LeftUpLeg\r\n    {\r\n      OFFSET 10 0 0\r\n      CHANNELS 3 Zrotation Xrotation Yrotation\r\n"
+    "      End Site\r\n      {\r\n        OFFSET 0 -40 0\r\n      }\r\n    }\r\n  }\r\n}\r\n"
+    "MOTION\r\nFrames: 3\r\nFrame Time: 0.5\r\n"
+    "0 0 0 0 0 0 0 0 0 0 0 0\r\n0 0 50 0 0 0 0 0 0 0 0 0\r\n0 0 100 0 0 90 0 0 0 0 0 0\r\n";
+
+TEST(AnimationImport, RootJointOfTheFileCarriesTheMotion)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "animation_import_root_test";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "rooted.bvh").string();
+    std::ofstream{path, std::ios::binary} << k_rootedBvh;
+    const AnimationImport imported = ImportAnimation(path);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(imported.Ok()) << imported.Error;
+
+    const Skeleton& skeleton = *imported.Skeleton;
+    EXPECT_EQ(skeleton.JointPath(skeleton.HumanJoint(HumanBone::LeftUpperLeg)), "Root/Hips/LeftUpLeg");
+    const AnimationClip& clip = *imported.Clips.front();
+    EXPECT_NEAR(clip.Length, 1.0f, 1e-5f);
+    // Right-handed +y turns take z toward x; mirrored, the quarter turn is toward -x: yaw 270.
+    const RootMotionDelta motion = clip.RootMotionBetween(0.0, 1.0);
+    ExpectNear(motion.Position, {0, 0, 1});
+    Testing::ExpectRotation(motion.Rotation, YawRotation(270.0f), 0.05f);
+    ExpectNear(clip.RootMotionBetween(0.0, 0.5).Position, {0, 0, 0.5f});
+
+    // The pose stands at the origin: the root joint at it, the hips 0.9 m up, the left leg on -x.
+    const std::vector<JointTransform> model = ModelPose(imported, 0.5f);
+    ExpectNear(model[0].Position, {0, 0, 0});
+    ExpectNear(Bone(imported, model, HumanBone::Hips).Position, {0, 0.9f, 0});
+    ExpectNear(Bone(imported, model, HumanBone::LeftUpperLeg).Position, {-0.1f, 0.9f, 0});
 }
 
 TEST(AnimationImport, FailuresNameTheFileAndTheReason)

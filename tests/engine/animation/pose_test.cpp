@@ -20,12 +20,14 @@ TEST(PoseBlending, WeightedSumsTakeTheShortWay)
     std::vector<JointTransform> b = Pose(90.0f, {2, 0, 0});
     // The same rotation written on the other side of the quaternion sphere blends the same.
     b[1].Rotation = -b[1].Rotation;
-    std::vector<JointTransform> sum(2);
-    ClearPose(sum);
-    Accumulate(sum, a, 0.75f);
-    Accumulate(sum, b, 0.25f);
-    FinishAccumulation(sum);
-    for (const JointTransform& joint : sum)
+    // Five joints, so that the blend works through a whole block of four and one more.
+    a.resize(5, a[0]);
+    b.resize(5, b[1]);
+    std::vector<JointTransform> blended(5);
+    const std::span<const JointTransform> poses[] = {a, b};
+    const float weights[] = {0.75f, 0.25f};
+    BlendPoses(poses, weights, blended);
+    for (const JointTransform& joint : blended)
     {
         ExpectNear(joint.Position, {0.5f, 0, 0});
         // nlerp of 0 and 90 degrees at a quarter: atan2(0.25 sin 45, 0.75 + 0.25 cos 45) x 2.
