@@ -1,0 +1,26 @@
+#include "motion/bake/playable_utils.h"
+
+namespace UTIL
+{
+void PlayableUtils::DestroyPlayableRecursive(Engine::AnimationNode a_playable)
+{
+    const int count = a_playable.InputCount();
+    for (int i = 0; i < count; ++i)
+    {
+        const Engine::AnimationNode input = a_playable.Input(i);
+        if (!input.IsValid())
+            continue;
+        a_playable.Disconnect(i);
+        DestroyPlayableRecursive(input);
+    }
+    a_playable.Destroy();
+}
+
+void PlayableUtils::DestroyChildPlayables(Engine::AnimationNode a_playable)
+{
+    const int count = a_playable.InputCount();
+    for (int i = 0; i < count; ++i)
+        if (const Engine::AnimationNode input = a_playable.Input(i); input.IsValid())
+            DestroyPlayableRecursive(input);
+}
+} // namespace UTIL
