@@ -1,5 +1,6 @@
 #include "motion/bake/blend_space.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace KivEditor
@@ -74,8 +75,10 @@ void KivBlendSpace::ValidateBaseData()
 {
     if (!MotionModifier)
         MotionModifier = std::make_shared<MotionModifyData>();
-    if (!m_clips.empty())
-        Tracks.Repair(m_clips.front() && m_clips.front()->Clip() ? m_clips.front()->Clip()->Length : 0.0f, true);
+    if (const auto first =
+            std::find_if(m_clips.begin(), m_clips.end(), [](const ClipFile& a_c) { return ClipOf(a_c); });
+        first != m_clips.end())
+        Tracks.Repair(ClipOf(*first)->Length, true);
     const size_t count = std::min(m_clips.size(), m_positions.size());
     m_clips.resize(count);
     m_positions.resize(count);
@@ -87,13 +90,16 @@ void KivBlendSpace::VerifyData()
     ValidateBaseData();
     if (m_clips.empty())
         return;
-    const ClipRef first = ClipOf(m_clips.front());
+    // Missing clips go first, so that the tracks are fitted to a clip that is there.
     for (size_t i = m_clips.size(); i-- > 0;)
         if (!ClipOf(m_clips[i]))
         {
             m_clips.erase(m_clips.begin() + static_cast<std::ptrdiff_t>(i));
             m_positions.erase(m_positions.begin() + static_cast<std::ptrdiff_t>(i));
         }
+    if (m_clips.empty())
+        return;
+    const ClipRef first = ClipOf(m_clips.front());
     for (TagTrack& track : TagTracks)
         track.VerifyData(first.get());
     for (TagTrack& track : FavourTagTracks)

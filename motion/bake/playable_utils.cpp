@@ -21,6 +21,10 @@ void PlayableUtils::DestroyChildPlayables(Engine::AnimationNode a_playable)
     const int count = a_playable.InputCount();
     for (int i = 0; i < count; ++i)
         if (const Engine::AnimationNode input = a_playable.Input(i); input.IsValid())
+        {
+            // Disconnected first, so that the node never holds an input being torn down.
+            a_playable.Disconnect(i);
             DestroyPlayableRecursive(input);
+        }
 }
 } // namespace UTIL

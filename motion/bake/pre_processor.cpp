@@ -394,15 +394,22 @@ void KivPreProcessor::SimulateEntry(IKivAnim& a_kivAnim, int& a_poseId)
         const float length = clip->Length;
         float d = k == 0 ? playlist.StartOffset : step - carry;
         float c = k == 0 ? length : (k == clipCount - 1 ? playlist.EndTime : length);
+        // A clip that follows one that does not loop starts from its beginning and plays the part
+        // of the step that falls into it, so that the root moves on without a gap at the seam (the
+        // clip before stopped at its end). After a looping clip the step has already wrapped.
+        const bool playSeam = k > 0 && d > 0.0f && !playlist.Clips[static_cast<size_t>(k - 1)]->Looping;
+        const float start = playSeam ? 0.0f : d;
         if (blendClip != nullptr)
         {
             UTIL::PlayableUtils::DestroyChildPlayables(m_model->Mixer());
-            blendClip->SetupPlayables(m_model->Graph(), m_model->Mixer(), d);
+            blendClip->SetupPlayables(m_model->Graph(), m_model->Mixer(), start);
             m_model->Evaluate(0.0f);
             c = blendClip->NormalizedLength;
         }
         else
-            m_model->PlayClip(clip, static_cast<double>(Engine::Clamp(d, 0.0f, length)));
+            m_model->PlayClip(clip, static_cast<double>(Engine::Clamp(start, 0.0f, length)));
+        if (playSeam)
+            m_model->Evaluate(d);
         bool trajectoryOnly = k != playlist.LeadCount;
         if (type == EKivAnimtype::Composite && !looping)
             trajectoryOnly = k < playlist.LeadCount || k > playlist.LeadCount + 1;

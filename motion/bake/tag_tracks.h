@@ -180,7 +180,8 @@ public:
 
 protected:
     float NewValue() const override { return m_defaultValue; }
-    float FillValue() const override { return 0.0f; }
+    // A missing value is the default: 0 would make the range win every search.
+    float FillValue() const override { return m_defaultValue; }
 
 private:
     float m_defaultValue = 1.0f;
