@@ -299,15 +299,13 @@ EventMarker::EventMarker(std::int32_t a_eventId, float a_eventTime, std::vector<
 {
 }
 
-EventMarker::EventMarker(const EventMarker& a_copy)
-    : EventId(a_copy.EventId),
-      EventTime(a_copy.EventTime),
-      Windup(a_copy.Windup),
-      Actions(a_copy.Actions),
-      FollowThrough(a_copy.FollowThrough),
-      Recovery(a_copy.Recovery),
-      Contacts(a_copy.Contacts)
+EventMarker EventMarker::CopyOf(const EventMarker& a_copy)
 {
+    EventMarker copy(a_copy);
+    copy.EventName.clear();
+    copy.Selected = false;
+    copy.Dragging = false;
+    return copy;
 }
 
 void EventMarker::Validate(const std::vector<std::string>* a_eventNames)

@@ -237,11 +237,14 @@ class TagTrack
 public:
     TagTrack() = default;
     TagTrack(ETags a_tagId, float a_clipLength) : m_tagId(a_tagId), m_clipLength(a_clipLength) {}
-    // The display name is not carried.
-    TagTrack(const TagTrack& a_copy) : m_tagId(a_copy.m_tagId), m_clipLength(a_copy.m_clipLength), m_tags(a_copy.m_tags)
+    // An editing copy: the tag, length and ranges, without the display name. Plain copies (the
+    // list's own) keep everything.
+    static TagTrack CopyOf(const TagTrack& a_copy)
     {
+        TagTrack copy(a_copy.m_tagId, a_copy.m_clipLength);
+        copy.m_tags = a_copy.m_tags;
+        return copy;
     }
-    TagTrack& operator=(const TagTrack&) = default;
 
     ETags TagId() const { return m_tagId; }
     const std::string& TagName() const { return m_tagName; }
@@ -293,9 +296,9 @@ public:
     EventMarker();
     EventMarker(std::int32_t a_eventId, float a_eventTime, std::vector<Kiv::EventContact> a_contacts,
                 std::vector<float> a_actions, float a_windup, float a_followThrough, float a_recovery);
-    // The name is not carried: Validate fills it from the id.
-    EventMarker(const EventMarker& a_copy);
-    EventMarker& operator=(const EventMarker&) = default;
+    // An editing copy: everything stored but the name, which Validate fills from the id. Plain
+    // copies (the list's own) keep the name.
+    static EventMarker CopyOf(const EventMarker& a_copy);
 
     // Resolves the marker against the event names: an empty name is taken from the id, a name
     // gives the id; a name that is not there clears both, with a warning.

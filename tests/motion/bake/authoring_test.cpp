@@ -102,7 +102,8 @@ TEST(EventMarkers, ResolveAgainstTheEventNames)
     EXPECT_TRUE(unknown.EventName.empty());
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1);
 
-    EXPECT_TRUE(EventMarker(byId).EventName.empty());
+    EXPECT_TRUE(EventMarker::CopyOf(byId).EventName.empty());
+    EXPECT_EQ(std::vector<EventMarker>(3, byId)[2].EventName, "Vault");
 }
 
 TEST(BlendSpaces, ScatterGridsAndWeights)
