@@ -74,6 +74,14 @@ bool KivPreProcessor::CheckSettings() const
                            m_data->Name());
         return false;
     }
+    for (const float time : m_data->TrajectoryPoints())
+        if (!std::isfinite(time))
+        {
+            Engine::Log::Error("Kiv Pre Processing - The pre-process settings '{}' have a trajectory time that is not "
+                               "a number.",
+                               m_data->Name());
+            return false;
+        }
     if (!(m_data->PoseInterval() > 0.0f) || !std::isfinite(m_data->PoseInterval()))
     {
         Engine::Log::Error("Kiv Pre Processing - The pose interval of '{}' is {}; it must be above 0.", m_data->Name(),

@@ -65,6 +65,9 @@ TEST_F(BakeFileFixture, TheDocumentedExampleBakes)
     ASSERT_EQ(data->IdleSets.size(), 1u);
     EXPECT_EQ(data->IdleTraits, std::vector<std::string>{"Calm"});
     EXPECT_EQ(data->CalibrationSets.size(), 1u);
+    EXPECT_EQ(data->ClipsData[0].EndPoseId - data->ClipsData[0].StartPoseId + 1, 10);
+    EXPECT_EQ(data->IdleSets[0].PrimaryPoseIds.size(), 20u);
+    EXPECT_EQ(data->StartPoseId, data->IdleSets[0].PrimaryPoseIds.front());
     // The walk moves 1.3 m a second.
     const Kiv::ClipData& walk = data->ClipsData[0];
     for (int id = walk.StartPoseId; id <= walk.EndPoseId; ++id)

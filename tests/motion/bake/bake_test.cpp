@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace KivEditor
 {
@@ -252,6 +253,8 @@ TEST(Bake, UnbakeableSettingsGiveNoDatabase)
     const Case cases[] = {
         {"no model", [](KivPreProcessData& a_s) { a_s.m_targetPrefab = nullptr; }},
         {"no trajectory times", [](KivPreProcessData& a_s) { a_s.m_trajectoryTimes.clear(); }},
+        {"endless trajectory time",
+         [](KivPreProcessData& a_s) { a_s.m_trajectoryTimes.front() = -std::numeric_limits<float>::infinity(); }},
         {"zero pose interval", [](KivPreProcessData& a_s) { a_s.m_poseInterval = 0.0f; }},
         {"negative pose interval", [](KivPreProcessData& a_s) { a_s.m_poseInterval = -0.1f; }},
         {"no poses", [](KivPreProcessData& a_s) { a_s.Entries.m_compositeCategories[0].Composites.clear(); }},
