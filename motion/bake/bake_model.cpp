@@ -2,8 +2,49 @@
 
 #include "motion/bake/playable_utils.h"
 
+#include <algorithm>
+
 namespace KivEditor
 {
+float MeanSpeed(const std::vector<float>& a_speeds, size_t a_first, size_t a_end)
+{
+    a_end = std::min(a_end, a_speeds.size());
+    if (a_end <= a_first)
+        return 0.0f;
+    float sum = 0.0f;
+    for (size_t i = a_first; i < a_end; ++i)
+        sum += a_speeds[i];
+    return sum / static_cast<float>(a_end - a_first);
+}
+
+void BuildRootTables(const std::shared_ptr<const Engine::Skeleton>& a_skeleton,
+                     const std::shared_ptr<const Engine::AnimationClip>& a_clip, double a_step, RootTables& a_tables)
+{
+    a_tables.Positions.clear();
+    a_tables.Rotations.clear();
+    a_tables.Speeds.clear();
+    const auto step = static_cast<float>(a_step);
+    {
+        BakeModel model(a_skeleton);
+        model.PlayClip(a_clip, 0.0);
+        model.PlaceAtOrigin();
+        model.Evaluate(0.0f);
+        for (double t = 0.0; t <= static_cast<double>(a_clip->Length); t += a_step)
+        {
+            a_tables.Positions.push_back(model.Root.Position);
+            a_tables.Rotations.push_back(model.Root.Rotation);
+            model.Evaluate(step);
+        }
+    }
+    const size_t n = a_tables.Positions.size();
+    if (n > 1)
+        for (size_t i = 0; i + 1 < n; ++i)
+            a_tables.Speeds.push_back(glm::length(a_tables.Positions[i + 1] - a_tables.Positions[i]) / step);
+    else
+        a_tables.Speeds.push_back(0.0f);
+    a_tables.Speeds.insert(a_tables.Speeds.begin(), a_tables.Speeds.front());
+}
+
 BakeModel::BakeModel(std::shared_ptr<const Engine::Skeleton> a_skeleton)
     : m_skeleton(std::move(a_skeleton)),
       m_graph(std::make_unique<Engine::AnimationGraph>("KivTargetPrefab", m_skeleton))

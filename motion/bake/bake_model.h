@@ -35,6 +35,22 @@ struct BakeFrame
     Engine::Vec3 Forward() const { return Rotation * Engine::Vec3{0.0f, 0.0f, 1.0f}; }
 };
 
+struct RootTables
+{
+    std::vector<Engine::Vec3> Positions;
+    std::vector<Engine::Quat> Rotations;
+    std::vector<float> Speeds; // metres a second; entry 0 repeats entry 1
+};
+
+class BakeModel;
+// The mean of a_speeds[a_first] ... a_speeds[a_end - 1]; 0 for a range without entries.
+float MeanSpeed(const std::vector<float>& a_speeds, size_t a_first, size_t a_end);
+// The root of a_clip played on a_skeleton from the origin, sampled every a_step seconds while the
+// time (accumulated in double precision) stays within the clip; the first sample is always taken.
+// Speeds divide each distance by a_step as a float.
+void BuildRootTables(const std::shared_ptr<const Engine::Skeleton>& a_skeleton,
+                     const std::shared_ptr<const Engine::AnimationClip>& a_clip, double a_step, RootTables& a_tables);
+
 class BakeModel
 {
 public:

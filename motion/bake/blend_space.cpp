@@ -1,5 +1,8 @@
 #include "motion/bake/blend_space.h"
 
+#include "motion/bake/bake_model.h"
+#include "motion/bake/pre_process_data.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -105,6 +108,108 @@ void KivBlendSpace::VerifyData()
     for (TagTrack& track : FavourTagTracks)
         track.VerifyData(first.get());
     Tracks.VerifyData(first.get());
+}
+
+void KivBlendSpace::CopyData(const KivBlendSpace& a_copy, bool a_mirrored)
+{
+    ValidateBaseData();
+    m_magnitude = a_copy.m_magnitude;
+    m_smoothing = a_copy.m_smoothing;
+    m_scatterSpace = a_copy.m_scatterSpace;
+    m_scatterSpacing = a_copy.m_scatterSpacing;
+    UseSpeedMods = a_copy.UseSpeedMods;
+    GlobalTags = a_copy.GlobalTags;
+    GlobalFavourTags = a_copy.GlobalFavourTags;
+    m_blendSpaceName = a_copy.m_blendSpaceName;
+    m_clips = a_copy.m_clips;
+    m_positions = a_copy.m_positions;
+    m_scatterPositions.clear();
+    if (!m_targetPrefab)
+        m_targetPrefab = a_copy.m_targetPrefab;
+    TagTracks = TrackCopies(a_copy.TagTracks);
+    FavourTagTracks = TrackCopies(a_copy.FavourTagTracks);
+    UserBoolTracks = PlainCopies(a_copy.UserBoolTracks);
+    CopyStandardTracks(Tracks, a_copy.Tracks, a_mirrored, false);
+    MotionModifier = a_copy.MotionModifier ? std::make_shared<MotionModifyData>(*a_copy.MotionModifier, this)
+                                           : std::make_shared<MotionModifyData>();
+}
+
+void KivBlendSpace::CopyTagsAndEvents(IKivAnim* a_target, bool a_mirrored)
+{
+    if (a_target != nullptr)
+        CopyTracksFrom(*a_target, a_mirrored, TagTracks, FavourTagTracks, UserBoolTracks, Tracks);
+}
+
+void KivBlendSpace::GenerateRootLookupTable()
+{
+    const ClipRef target = TargetClip();
+    if (!target)
+        return;
+    if (!m_targetPrefab)
+        m_targetPrefab = OwnerModel(m_targetPreProcessData, m_targetAnimModule);
+    if (!m_targetPrefab || !m_targetPrefab->Skeleton || !(target->FrameRate > 0.0f))
+        return;
+    RootTables tables;
+    BuildRootTables(m_targetPrefab->Skeleton, target, 1.0 / static_cast<double>(target->FrameRate), tables);
+    m_rootPosLookupTable = std::move(tables.Positions);
+    m_rootRotLookupTable = std::move(tables.Rotations);
+    m_rootSpeedLookupTable = std::move(tables.Speeds);
+}
+
+void KivBlendSpace::GenerateRootLookupTableIfRequired()
+{
+    if (m_clips.empty() || (!m_rootPosLookupTable.empty() && !m_rootRotLookupTable.empty()))
+        return;
+    GenerateRootLookupTable();
+}
+
+void KivBlendSpace::ClearRootLookupTable()
+{
+    m_rootPosLookupTable.clear();
+    m_rootRotLookupTable.clear();
+    m_rootSpeedLookupTable.clear();
+}
+
+RootLookupTable KivBlendSpace::GetRootLookupTable()
+{
+    if (!TargetClip())
+        return {nullptr, nullptr};
+    GenerateRootLookupTableIfRequired();
+    return {&m_rootPosLookupTable, &m_rootRotLookupTable};
+}
+
+std::pair<Engine::Vec3, Engine::Quat> KivBlendSpace::GetRoot(float a_time)
+{
+    const ClipRef target = TargetClip();
+    if (!target)
+        return {Engine::Vec3{0.0f}, Engine::QuatIdentity()};
+    GenerateRootLookupTableIfRequired();
+    if (m_rootPosLookupTable.empty() || m_rootRotLookupTable.size() != m_rootPosLookupTable.size())
+        return {Engine::Vec3{0.0f}, Engine::QuatIdentity()};
+    const float step = 1.0f / target->FrameRate;
+    const float a = Engine::Clamp(a_time, 0.0f, target->Length);
+    const size_t last = m_rootPosLookupTable.size() - 1;
+    const size_t i = std::min(static_cast<size_t>(std::floor(a / step)), last);
+    const size_t j = std::min(i + 1, last);
+    const float f = Engine::Clamp01(std::fmod(a, step) / step);
+    return {m_rootPosLookupTable[i] + f * (m_rootPosLookupTable[j] - m_rootPosLookupTable[i]),
+            Engine::Slerp(m_rootRotLookupTable[i], m_rootRotLookupTable[j], f)};
+}
+
+float KivBlendSpace::GetAverageRootSpeed(float a_startTime, float a_endTime)
+{
+    const ClipRef target = TargetClip();
+    if (!target)
+        return 0.0f;
+    GenerateRootLookupTableIfRequired();
+    if (m_rootSpeedLookupTable.empty())
+        return 0.0f;
+    const float a = Engine::Clamp(a_startTime, 0.0f, target->Length);
+    const float b = Engine::Clamp(a_endTime, 0.0f, target->Length);
+    const size_t end = m_rootSpeedLookupTable.size();
+    const size_t i0 = std::min(static_cast<size_t>(std::floor(target->FrameRate * std::min(a, b))), end);
+    const size_t i1 = std::min(static_cast<size_t>(std::floor(target->FrameRate * std::max(a, b))), end);
+    return MeanSpeed(m_rootSpeedLookupTable, i0, i1);
 }
 
 std::vector<Engine::Vec2> KivBlendSpace::CalculateScatterPositions()

@@ -67,6 +67,9 @@ public:
 
     std::vector<PoseData> PoseList;
     int m_trackId = -1;
+    std::vector<Engine::Vec3> m_rootPosLookupTable;
+    std::vector<Engine::Quat> m_rootRotLookupTable;
+    std::vector<float> m_rootSpeedLookupTable;
 
     template <class A>
     void Fields(A& a)
@@ -103,6 +106,19 @@ public:
     void Initialize(const ClipFile& a_clip);
     void SetPrimaryAnim(const ClipFile& a_clip);
     void ValidateBaseData();
+    // A deep copy of a_copy's layout, tags and tracks (footsteps change sides when mirrored, each
+    // keeping its own name); time normalisation, playback speed, curves, generated variants and
+    // the owners stay as they are.
+    void CopyData(const KivBlendSpace& a_copy, bool a_mirrored);
+    void CopyTagsAndEvents(IKivAnim* a_target, bool a_mirrored) override;
+    void InitTagTracks() override {}
+    // Root tables of the target clip, one entry per frame of it.
+    void GenerateRootLookupTable();
+    void GenerateRootLookupTableIfRequired();
+    void ClearRootLookupTable();
+    RootLookupTable GetRootLookupTable() override;
+    std::pair<Engine::Vec3, Engine::Quat> GetRoot(float a_time) override;
+    float GetAverageRootSpeed(float a_startTime, float a_endTime) override;
     // The bake's sampling grid, y outer and x inner; also kept in m_scatterPositions.
     std::vector<Engine::Vec2> CalculateScatterPositions();
     std::vector<float> CalculateWeightings(const Engine::Vec2& a_position) const;

@@ -7,25 +7,6 @@
 
 namespace KivEditor
 {
-ClipRef ClipOf(const ClipFile& a_file) { return a_file ? a_file->Clip() : nullptr; }
-
-bool IsHumanoidClip(const ClipFile& a_clip) { return a_clip && a_clip->Skeleton && a_clip->Skeleton->IsHumanoid(); }
-
-bool ClipsCompatible(const std::vector<ClipFile>& a_clips, bool a_useGeneric)
-{
-    for (const ClipFile& clip : a_clips)
-        if (clip && IsHumanoidClip(clip) == a_useGeneric)
-            return false;
-    return true;
-}
-
-KivCurveTrack::KivCurveTrack(std::string a_curveName, float a_animLength)
-    : CurveName(std::move(a_curveName)),
-      AnimCurve(
-          Kiv::MotionCurve::From(Engine::FloatCurve({{0.0f, 0.0f, 0.0f, 0.0f}, {a_animLength, 0.0f, 0.0f, 0.0f}})))
-{
-}
-
 void KivAnimationClipComposite::OnEnable()
 {
     ValidateBaseData();
@@ -91,6 +72,65 @@ void KivAnimationClipComposite::ValidateBaseData()
     MotionModifier->OnEnable(this);
 }
 
+void KivAnimationClipComposite::CopyData(const KivAnimationClipComposite& a_copy, bool a_mirrored)
+{
+    PrimaryClip = a_copy.PrimaryClip;
+    BeforeClips = a_copy.BeforeClips;
+    AfterClips = a_copy.AfterClips;
+    CompositeName = a_copy.CompositeName;
+    Looping = a_copy.Looping;
+    IgnoreEdges = a_copy.IgnoreEdges;
+    ExtrapolateTrajectory = a_copy.ExtrapolateTrajectory;
+    FlattenTrajectory = a_copy.FlattenTrajectory;
+    RuntimeSplicing = a_copy.RuntimeSplicing;
+    UseSpeedMods = a_copy.UseSpeedMods;
+    GlobalTags = a_copy.GlobalTags;
+    GlobalFavourTags = a_copy.GlobalFavourTags;
+    TagTracks = TrackCopies(a_copy.TagTracks);
+    FavourTagTracks = TrackCopies(a_copy.FavourTagTracks);
+    UserBoolTracks = PlainCopies(a_copy.UserBoolTracks);
+    Events.clear();
+    for (const EventMarker& marker : a_copy.Events)
+        Events.push_back(EventMarker::CopyOf(marker));
+    m_targetPreProcessData = a_copy.m_targetPreProcessData;
+    m_targetAnimModule = a_copy.m_targetAnimModule;
+    m_targetPrefab = a_copy.m_targetPrefab;
+    PoseList.clear();
+    CopyStandardTracks(Tracks, a_copy.Tracks, a_mirrored, true);
+    MotionModifier = a_copy.MotionModifier ? std::make_shared<MotionModifyData>(*a_copy.MotionModifier, this)
+                                           : std::make_shared<MotionModifyData>();
+}
+
+void KivAnimationClipComposite::CopyTagsAndEvents(IKivAnim* a_target, bool a_mirrored)
+{
+    if (a_target == nullptr)
+        return;
+    if (const std::vector<EventMarker>* markers = a_target->EventMarkers())
+    {
+        Events.clear();
+        for (const EventMarker& marker : *markers)
+            Events.push_back(EventMarker::CopyOf(marker));
+    }
+    CopyTracksFrom(*a_target, a_mirrored, TagTracks, FavourTagTracks, UserBoolTracks, Tracks);
+}
+
+void KivAnimationClipComposite::ShiftTrackTags(TagTrackBase* a_track, float a_startWarpTime, float a_endWarpTime,
+                                               float a_warpScale, float a_cumTimeShift)
+{
+    if (a_track == nullptr)
+        return;
+    const auto shift = [&](float& a_x)
+    {
+        if (a_startWarpTime < a_x && a_x < a_endWarpTime)
+            a_x = (a_x - a_startWarpTime) * a_warpScale + a_startWarpTime - a_cumTimeShift;
+    };
+    for (Engine::Vec2& range : a_track->TagPositions())
+    {
+        shift(range.x);
+        shift(range.y);
+    }
+}
+
 void KivAnimationClipComposite::VerifyEventMarkers(const std::vector<std::string>* a_eventNames)
 {
     for (EventMarker& marker : Events)
@@ -125,37 +165,14 @@ void KivAnimationClipComposite::GenerateRootLookupTable()
     if (!primary)
         return;
     if (!m_targetPrefab)
-    {
-        if (m_targetPreProcessData != nullptr)
-            m_targetPrefab = m_targetPreProcessData->Prefab();
-        else if (m_targetAnimModule != nullptr)
-            m_targetPrefab = m_targetAnimModule->Prefab();
-    }
+        m_targetPrefab = OwnerModel(m_targetPreProcessData, m_targetAnimModule);
     if (!m_targetPrefab || !m_targetPrefab->Skeleton)
         return;
-    m_rootPosLookupTable.clear();
-    m_rootRotLookupTable.clear();
-    m_rootSpeedLookupTable.clear();
-    {
-        BakeModel model(m_targetPrefab->Skeleton);
-        model.PlayClip(primary, 0.0);
-        model.PlaceAtOrigin();
-        model.Evaluate(0.0f);
-        for (double t = 0.0; t <= static_cast<double>(primary->Length); t += static_cast<double>(k_sixtyHz))
-        {
-            m_rootPosLookupTable.push_back(model.Root.Position);
-            m_rootRotLookupTable.push_back(model.Root.Rotation);
-            model.Evaluate(k_sixtyHz);
-        }
-    }
-    const size_t n = m_rootPosLookupTable.size();
-    if (n > 1)
-        for (size_t i = 0; i + 1 < n; ++i)
-            m_rootSpeedLookupTable.push_back(glm::length(m_rootPosLookupTable[i + 1] - m_rootPosLookupTable[i]) /
-                                             k_sixtyHz);
-    else
-        m_rootSpeedLookupTable.push_back(0.0f);
-    m_rootSpeedLookupTable.insert(m_rootSpeedLookupTable.begin(), m_rootSpeedLookupTable.front());
+    RootTables tables;
+    BuildRootTables(m_targetPrefab->Skeleton, primary, static_cast<double>(k_sixtyHz), tables);
+    m_rootPosLookupTable = std::move(tables.Positions);
+    m_rootRotLookupTable = std::move(tables.Rotations);
+    m_rootSpeedLookupTable = std::move(tables.Speeds);
 }
 
 void KivAnimationClipComposite::GenerateRootLookupTableIfRequired()
@@ -224,12 +241,6 @@ float KivAnimationClipComposite::GetAverageRootSpeed(float a_startTime, float a_
     const size_t last = m_rootSpeedLookupTable.size() - 1;
     const size_t i0 = std::min(static_cast<size_t>(std::floor(std::min(a, b) / k_sixtyHz)), last);
     const size_t i1 = std::min(static_cast<size_t>(std::floor(std::max(a, b) / k_sixtyHz)), last + 1);
-    // A range within one step has no steps to average: 0.
-    if (i1 <= i0)
-        return 0.0f;
-    float sum = 0.0f;
-    for (size_t i = i0; i < i1; ++i)
-        sum += m_rootSpeedLookupTable[i];
-    return sum / static_cast<float>(i1 - i0);
+    return MeanSpeed(m_rootSpeedLookupTable, i0, i1);
 }
 } // namespace KivEditor

@@ -142,6 +142,15 @@ public:
     // Creates every missing list, the standard generic tracks (with a primary clip) and the
     // modifier.
     void ValidateBaseData();
+    // A deep copy of a_copy, its footstep tracks changing sides when mirrored (each keeps the name
+    // of the side it now stands for). Playback speed, curves, generated variants, the root tables
+    // and the track id are not copied.
+    void CopyData(const KivAnimationClipComposite& a_copy, bool a_mirrored);
+    void CopyTagsAndEvents(IKivAnim* a_target, bool a_mirrored) override;
+    // Moves the range ends strictly inside (a_startWarpTime, a_endWarpTime) to
+    // (x - start) * a_warpScale + start - a_cumTimeShift.
+    static void ShiftTrackTags(TagTrackBase* a_track, float a_startWarpTime, float a_endWarpTime, float a_warpScale,
+                               float a_cumTimeShift);
     void VerifyEventMarkers(const std::vector<std::string>* a_eventNames);
     // The root tables: the primary clip's root at 60 Hz on the character model.
     void GenerateRootLookupTable();

@@ -2,6 +2,21 @@
 
 namespace KivEditor
 {
+void KivAnimationIdleSet::CopyData(const KivAnimationIdleSet& a_copy, bool a_mirrored)
+{
+    (void)a_mirrored;
+    PrimaryClip = a_copy.PrimaryClip;
+    SecondaryClips = a_copy.SecondaryClips;
+    TransitionClips = a_copy.TransitionClips;
+    Tags = a_copy.Tags;
+    FavourTags = a_copy.FavourTags;
+    MinLoops = a_copy.MinLoops;
+    MaxLoops = a_copy.MaxLoops;
+    m_targetPreProcessData = a_copy.m_targetPreProcessData;
+    m_targetAnimModule = a_copy.m_targetAnimModule;
+    PoseList.clear();
+}
+
 void KivAnimationIdleSet::SetPrimaryAnim(const ClipFile& a_clip)
 {
     if (!a_clip)

@@ -45,6 +45,9 @@ public:
         a("RuntimePlaybackSpeed", RuntimePlaybackSpeed);
     }
 
+    // The clips, tags, loop counts and owners of a_copy; traits and playback speed stay. Idle sets
+    // have no sides to mirror.
+    void CopyData(const KivAnimationIdleSet& a_copy, bool a_mirrored);
     void SetPrimaryAnim(const ClipFile& a_clip);
     void AddSecondaryAnim(const ClipFile& a_clip);
     void AddTransitionAnim(const ClipFile& a_clip);

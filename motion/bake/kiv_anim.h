@@ -79,6 +79,13 @@ public:
     virtual MotionModifyData* AnimMotionModifier() const { return nullptr; }
     virtual std::vector<TagTrack>* AnimTagTracks() { return nullptr; }
     virtual std::vector<TagTrack>* AnimFavourTagTracks() { return nullptr; }
+    // Takes copies of a_target's markers and tracks (user tracks are shared), the footstep tracks
+    // changing sides when mirrored. Nothing on kinds without tracks.
+    virtual void CopyTagsAndEvents(IKivAnim* a_target, bool a_mirrored)
+    {
+        (void)a_target;
+        (void)a_mirrored;
+    }
     virtual bool IsLooping() const = 0;
     virtual bool UseIgnoreEdges() const { return false; }
     virtual bool UseExtrapolateTrajectory() const { return false; }
@@ -129,4 +136,14 @@ public:
 // kind equals a_useGeneric: a humanoid clip for a generic rig or a generic one for a humanoid rig.
 bool IsHumanoidClip(const ClipFile& a_clip);
 bool ClipsCompatible(const std::vector<ClipFile>& a_clips, bool a_useGeneric);
+
+// The model of the settings asset, else of the module, that owns an entry; none for neither.
+ModelRef OwnerModel(const KivPreProcessData* a_settings, const AnimationModule* a_module);
+// Editing copies of require or favour tracks.
+std::vector<TagTrack> TrackCopies(const std::vector<TagTrack>& a_tracks);
+// The track part of CopyTagsAndEvents: copies of a_source's require and favour tracks, its user
+// tracks shared, and copies of its generic tracks (footsteps changing sides when mirrored).
+void CopyTracksFrom(IKivAnim& a_source, bool a_mirrored, std::vector<TagTrack>& a_tagTracks,
+                    std::vector<TagTrack>& a_favourTagTracks, std::vector<std::shared_ptr<TagTrackBase>>& a_userTracks,
+                    StandardTracks& a_tracks);
 } // namespace KivEditor

@@ -392,4 +392,73 @@ void StandardTracks::VerifyData(const Engine::AnimationClip* a_clip)
         if (track != nullptr)
             track->VerifyData(a_clip);
 }
+void CopyStandardTracks(StandardTracks& a_into, const StandardTracks& a_from, bool a_mirrored, bool a_nameBySlot)
+{
+    const FootStepTagTrack* left = a_mirrored ? a_from.RightFootStepTrack.get() : a_from.LeftFootStepTrack.get();
+    const FootStepTagTrack* right = a_mirrored ? a_from.LeftFootStepTrack.get() : a_from.RightFootStepTrack.get();
+    a_into.LeftFootStepTrack = CopyTrackAs<FootStepTagTrack>(left);
+    a_into.RightFootStepTrack = CopyTrackAs<FootStepTagTrack>(right);
+    if (a_mirrored && a_nameBySlot)
+    {
+        if (a_into.LeftFootStepTrack && a_from.LeftFootStepTrack)
+            a_into.LeftFootStepTrack->SetName(a_from.LeftFootStepTrack->Name());
+        if (a_into.RightFootStepTrack && a_from.RightFootStepTrack)
+            a_into.RightFootStepTrack->SetName(a_from.RightFootStepTrack->Name());
+    }
+    a_into.WarpPositionTrack = CopyTrackAs<TagTrackBase>(a_from.WarpPositionTrack.get());
+    a_into.WarpRotationTrack = CopyTrackAs<TagTrackBase>(a_from.WarpRotationTrack.get());
+    a_into.EnableRootMotionTrack = CopyTrackAs<TagTrackBase>(a_from.EnableRootMotionTrack.get());
+    a_into.PoseFavourTrack = CopyTrackAs<FloatTagTrack>(a_from.PoseFavourTrack.get());
+    a_into.WarpTrajLatTrack = CopyTrackAs<TagTrackBase>(a_from.WarpTrajLatTrack.get());
+    a_into.WarpTrajLongTrack = CopyTrackAs<TagTrackBase>(a_from.WarpTrajLongTrack.get());
+}
+
+void CopyGenericTracks(StandardTracks& a_into, const std::vector<TagTrackBase*>& a_from, bool a_mirrored)
+{
+    const auto at = [&](size_t a_index) { return a_index < a_from.size() ? a_from[a_index] : nullptr; };
+    if (at(0) == nullptr)
+        return;
+    if (!a_mirrored)
+        a_into.LeftFootStepTrack = CopyTrackAs<FootStepTagTrack>(at(0));
+    else
+    {
+        a_into.RightFootStepTrack = CopyTrackAs<FootStepTagTrack>(at(0));
+        a_into.RightFootStepTrack->SetName(StandardTrackName(1, false));
+    }
+    if (at(1) == nullptr)
+        return;
+    if (!a_mirrored)
+        a_into.RightFootStepTrack = CopyTrackAs<FootStepTagTrack>(at(1));
+    else
+    {
+        a_into.LeftFootStepTrack = CopyTrackAs<FootStepTagTrack>(at(1));
+        a_into.LeftFootStepTrack->SetName(StandardTrackName(0, false));
+    }
+    std::shared_ptr<TagTrackBase>* plain[] = {&a_into.WarpPositionTrack, &a_into.WarpRotationTrack,
+                                              &a_into.EnableRootMotionTrack};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        if (at(2 + i) == nullptr)
+            return;
+        *plain[i] = CopyTrackAs<TagTrackBase>(at(2 + i));
+    }
+    if (at(5) == nullptr)
+        return;
+    a_into.PoseFavourTrack = CopyTrackAs<FloatTagTrack>(at(5));
+    if (at(6) == nullptr)
+        return;
+    a_into.WarpTrajLatTrack = CopyTrackAs<TagTrackBase>(at(6));
+    if (at(7) == nullptr)
+        return;
+    a_into.WarpTrajLongTrack = CopyTrackAs<TagTrackBase>(at(7));
+}
+
+std::vector<std::shared_ptr<TagTrackBase>> PlainCopies(const std::vector<std::shared_ptr<TagTrackBase>>& a_tracks)
+{
+    std::vector<std::shared_ptr<TagTrackBase>> copies;
+    for (const std::shared_ptr<TagTrackBase>& track : a_tracks)
+        if (track)
+            copies.push_back(std::make_shared<TagTrackBase>(*track));
+    return copies;
+}
 } // namespace KivEditor

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Engine
@@ -116,8 +117,10 @@ public:
         if (a_clip == nullptr)
             return;
         TagTrackBase::VerifyData(a_clip);
-        m_values.resize(m_tagPositions.size(), FillValue());
+        FitValues();
     }
+    // One value per range: the list is cut, or filled with the kind's fill value.
+    void FitValues() { m_values.resize(m_tagPositions.size(), FillValue()); }
 
 protected:
     virtual V NewValue() const = 0;
@@ -378,6 +381,31 @@ struct StandardTracks
         a(a_names[7], WarpTrajLongTrack);
     }
 };
+// A copy of a track as the kind T: the same kind is copied whole; another kind gives its ranges
+// with fill values. None for none.
+template <class T>
+std::shared_ptr<T> CopyTrackAs(const TagTrackBase* a_track)
+{
+    if (a_track == nullptr)
+        return nullptr;
+    if (const auto* same = dynamic_cast<const T*>(a_track))
+        return std::make_shared<T>(*same);
+    auto copy = std::make_shared<T>();
+    static_cast<TagTrackBase&>(*copy) = TagTrackBase(*a_track);
+    if constexpr (!std::is_same_v<T, TagTrackBase>)
+        copy->FitValues();
+    return copy;
+}
+
+// Copies of a_from's eight tracks. Mirrored, the footstep tracks change sides; with
+// a_nameBySlot each then takes the name of the track whose slot it fills.
+void CopyStandardTracks(StandardTracks& a_into, const StandardTracks& a_from, bool a_mirrored, bool a_nameBySlot);
+// Copies of the tracks of a generic-track list in id order, up to its first missing slot.
+// Mirrored, the footstep tracks change sides and are named for their new side.
+void CopyGenericTracks(StandardTracks& a_into, const std::vector<TagTrackBase*>& a_from, bool a_mirrored);
+// Plain copies (id, name, length, ranges) of user tracks.
+std::vector<std::shared_ptr<TagTrackBase>> PlainCopies(const std::vector<std::shared_ptr<TagTrackBase>>& a_tracks);
+
 inline constexpr const char* k_standardTrackFields[k_standardTrackCount] = {
     "LeftFootStepTrack",     "RightFootStepTrack", "WarpPositionTrack", "WarpRotationTrack",
     "EnableRootMotionTrack", "PoseFavourTrack",    "WarpTrajLatTrack",  "WarpTrajLongTrack"};

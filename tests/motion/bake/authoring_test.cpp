@@ -305,3 +305,68 @@ TEST(Settings, AddingModulesSkipsNullAndRepeats)
 }
 } // namespace
 } // namespace KivEditor
+
+namespace KivEditor
+{
+namespace
+{
+TEST(Copies, MirroringSwapsTheFeet)
+{
+    auto source = Testing::Composite(Testing::LineClip("Walk", 1.0f, 1.0f));
+    source->Tracks.RightFootStepTrack->AddTag(0.6f, 0.8f);
+    source->Tracks.LeftFootStepTrack->SetName("Left heel");
+    EventMarker marker;
+    marker.EventName = "Vault";
+    source->Events.push_back(marker);
+    source->RuntimePlaybackSpeed = 2.0f;
+
+    auto mirrored = Engine::Asset::Create<KivAnimationClipComposite>();
+    mirrored->CopyData(*source, true);
+    EXPECT_EQ(mirrored->Tracks.LeftFootStepTrack->TrackId(), 1);
+    EXPECT_EQ(mirrored->Tracks.LeftFootStepTrack->Name(), "Left heel");
+    ASSERT_EQ(mirrored->Tracks.LeftFootStepTrack->TagCount(), 1);
+    EXPECT_EQ(mirrored->Tracks.LeftFootStepTrack->StepCount(), 1);
+    EXPECT_EQ(mirrored->Tracks.RightFootStepTrack->TagCount(), 0);
+    EXPECT_FLOAT_EQ(mirrored->RuntimePlaybackSpeed, 1.0f);
+    ASSERT_EQ(mirrored->Events.size(), 1u);
+    EXPECT_TRUE(mirrored->Events[0].EventName.empty());
+    EXPECT_EQ(mirrored->MotionModifier->m_targetKivAnim, mirrored.get());
+    // The copy owns its tracks.
+    mirrored->Tracks.WarpPositionTrack->AddTag(0.1f);
+    EXPECT_EQ(source->Tracks.WarpPositionTrack->TagCount(), 0);
+
+    auto space = Engine::Asset::Create<KivBlendSpace>();
+    space->m_clips = {Testing::File(Testing::LineClip("Strafe", 1.0f, 1.0f))};
+    space->m_positions = {{0, 0}};
+    space->VerifyData();
+    space->Tracks.LeftFootStepTrack->AddTag(0.2f, 0.4f);
+    space->TagTracks.emplace_back(Kiv::ETags::Tag2, 1.0f);
+    auto copied = Testing::Composite(Testing::LineClip("Walk", 1.0f, 1.0f));
+    copied->Events.push_back(marker);
+    copied->CopyTagsAndEvents(space.get(), true);
+    EXPECT_EQ(copied->Events.size(), 1u); // a blend space has no markers to give
+    ASSERT_EQ(copied->TagTracks.size(), 1u);
+    EXPECT_EQ(copied->Tracks.RightFootStepTrack->TagCount(), 1);
+    EXPECT_EQ(copied->Tracks.RightFootStepTrack->Name(), "Footstep Right");
+    EXPECT_EQ(copied->Tracks.LeftFootStepTrack->TagCount(), 0);
+}
+
+TEST(Copies, BlendSpaceRootTablesFollowTheClipsFrames)
+{
+    auto settings = Testing::Settings();
+    auto space = Engine::Asset::Create<KivBlendSpace>();
+    auto clip = Testing::LineClip("Strafe", 1.0f, 1.5f);
+    clip->FrameRate = 30.0f;
+    space->m_clips = {Testing::File(clip)};
+    space->m_positions = {{0, 0}};
+    space->VerifyData();
+    settings->Entries.m_blendSpaces.push_back(space);
+    settings->AdoptEntries();
+    const RootLookupTable table = space->GetRootLookupTable();
+    ASSERT_NE(table.first, nullptr);
+    EXPECT_EQ(table.first->size(), 31u);
+    EXPECT_NEAR(space->GetAverageRootSpeed(0.1f, 0.9f), 1.5f, 1e-3f);
+    Testing::ExpectNear(space->GetRoot(0.5f).first, {0, 0, 0.75f});
+}
+} // namespace
+} // namespace KivEditor
