@@ -24,6 +24,12 @@ KivCurveTrack::KivCurveTrack(std::string a_curveName, float a_animLength)
 {
 }
 
+KivCurveTrack::KivCurveTrack(std::string a_curveName, const Kiv::AnimationCurve& a_copyCurve)
+    : CurveName(std::move(a_curveName)),
+      AnimCurve(Kiv::MotionCurve::From(a_copyCurve))
+{
+}
+
 ModelRef OwnerModel(const KivPreProcessData* a_settings, const AnimationModule* a_module)
 {
     if (a_settings != nullptr)

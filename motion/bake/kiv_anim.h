@@ -42,6 +42,8 @@ struct KivCurveTrack
     KivCurveTrack() = default;
     // Keys (0, 0) and (a_animLength, 0).
     KivCurveTrack(std::string a_curveName, float a_animLength);
+    // A new curve with a_copyCurve's keys.
+    KivCurveTrack(std::string a_curveName, const Kiv::AnimationCurve& a_copyCurve);
 
     template <class A>
     void Fields(A& a)

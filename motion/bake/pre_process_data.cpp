@@ -185,6 +185,82 @@ bool AnimationModule::AreKivAnimsValid() const
     return true;
 }
 
+void AnimationModule::CopyCompositeCategory(const AnimationModule* a_animModule, int a_compositeCategoryId)
+{
+    if (a_animModule == nullptr)
+        return;
+    m_overrideConfigModule = a_animModule->m_overrideConfigModule;
+    m_overrideTagModule = a_animModule->m_overrideTagModule;
+    m_overrideEventModule = a_animModule->m_overrideEventModule;
+    if (a_compositeCategoryId >= 0 &&
+        a_compositeCategoryId < static_cast<int>(a_animModule->Entries.m_compositeCategories.size()))
+        Entries.m_compositeCategories.emplace_back();
+}
+
+void AnimationModule::CopyCompositeCategory(const KivPreProcessData* a_preProcessData, int a_compositeCategoryId)
+{
+    if (a_preProcessData == nullptr)
+        return;
+    m_overrideConfigModule = a_preProcessData->OverrideConfigModule();
+    m_overrideTagModule = a_preProcessData->OverrideTagModule();
+    m_overrideEventModule = a_preProcessData->OverrideEventModule();
+    if (a_compositeCategoryId >= 0 &&
+        a_compositeCategoryId < static_cast<int>(a_preProcessData->Entries.m_compositeCategories.size()))
+        Entries.m_compositeCategories.emplace_back();
+}
+
+namespace
+{
+// New assets copied from a_sources, as their CopyData makes them.
+template <class T>
+std::vector<std::shared_ptr<T>> CopiedEntries(const std::vector<std::shared_ptr<T>>& a_sources, bool a_mirrored,
+                                              AnimationModule* a_owner)
+{
+    std::vector<std::shared_ptr<T>> copies;
+    copies.reserve(a_sources.size() + 1);
+    for (const std::shared_ptr<T>& source : a_sources)
+    {
+        if (!source)
+            continue;
+        std::shared_ptr<T> copy = Engine::Asset::Create<T>(source->Name());
+        copy->CopyData(*source, a_mirrored);
+        copy->m_targetAnimModule = a_owner;
+        copy->m_targetPreProcessData = nullptr;
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+} // namespace
+
+void AnimationModule::CopyModuleMirrored(const AnimationModule* a_animModule)
+{
+    if (a_animModule == nullptr)
+        return;
+    m_overrideConfigModule = a_animModule->m_overrideConfigModule;
+    m_overrideTagModule = a_animModule->m_overrideTagModule;
+    m_overrideEventModule = a_animModule->m_overrideEventModule;
+    for (size_t i = 0; i < a_animModule->Entries.m_compositeCategories.size(); ++i)
+        Entries.m_compositeCategories.emplace_back();
+    for (std::shared_ptr<KivAnimationIdleSet>& copy : CopiedEntries(a_animModule->Entries.m_animIdleSets, true, this))
+        Entries.m_animIdleSets.push_back(std::move(copy));
+    for (std::shared_ptr<KivBlendSpace>& copy : CopiedEntries(a_animModule->Entries.m_blendSpaces, true, this))
+        Entries.m_blendSpaces.push_back(std::move(copy));
+}
+
+void AnimationModule::CopyPreProcessData(const KivPreProcessData* a_preProcessData)
+{
+    if (a_preProcessData == nullptr)
+        return;
+    m_overrideConfigModule = a_preProcessData->OverrideConfigModule();
+    m_overrideTagModule = a_preProcessData->OverrideTagModule();
+    m_overrideEventModule = a_preProcessData->OverrideEventModule();
+    Entries.m_compositeCategories.clear();
+    Entries.m_compositeCategories.reserve(a_preProcessData->Entries.m_compositeCategories.size() + 1);
+    Entries.m_compositeCategories.resize(a_preProcessData->Entries.m_compositeCategories.size());
+    Entries.m_animIdleSets = CopiedEntries(a_preProcessData->Entries.m_animIdleSets, false, this);
+    Entries.m_blendSpaces = CopiedEntries(a_preProcessData->Entries.m_blendSpaces, false, this);
+}
+
 void KivPreProcessData::OnEnable()
 {
     Names.Repair();

@@ -217,6 +217,12 @@ public:
     void ValidateEventMarkers();
     void ValidateData();
     bool AreKivAnimsValid() const;
+    // Editing copies. Categories copy as blank ones (their content is the editor's to fill); idle
+    // sets and blend spaces copy as new assets, mirrored or plain.
+    void CopyCompositeCategory(const AnimationModule* a_animModule, int a_compositeCategoryId);
+    void CopyCompositeCategory(const KivPreProcessData* a_preProcessData, int a_compositeCategoryId);
+    void CopyModuleMirrored(const AnimationModule* a_animModule);
+    void CopyPreProcessData(const KivPreProcessData* a_preProcessData);
 
 protected:
     void OnEnable() override;
@@ -277,6 +283,9 @@ public:
 
     ModelRef Prefab() const { return m_overrideConfigModule ? m_overrideConfigModule->m_targetPrefab : m_targetPrefab; }
     void SetPrefab(ModelRef a_model) { m_targetPrefab = std::move(a_model); }
+    const std::shared_ptr<MotionMatchConfigModule>& OverrideConfigModule() const { return m_overrideConfigModule; }
+    const std::shared_ptr<TagNamingModule>& OverrideTagModule() const { return m_overrideTagModule; }
+    const std::shared_ptr<EventNamingModule>& OverrideEventModule() const { return m_overrideEventModule; }
     float PoseInterval() const { return m_poseInterval; }
     const std::vector<PoseJoint>& PoseJoints() const;
     const std::vector<float>& TrajectoryPoints() const;

@@ -335,7 +335,15 @@ void KivPreProcessor::RunSimulation()
     {
         m_model->PlaceAtOrigin();
         if (entry == nullptr || !entry->FinalClip())
+        {
+            const auto* asset = dynamic_cast<const Engine::Asset*>(entry);
+            const auto* blendClip = dynamic_cast<const KivBlendClip*>(entry);
+            if (blendClip != nullptr)
+                asset = blendClip->SourceBlendSpace;
+            Engine::Log::Warning("Kiv Pre Processing - The entry '{}' has no clip and is skipped.",
+                                 asset != nullptr ? asset->Name() : std::string());
             continue;
+        }
         SimulateEntry(*entry, poseId);
     }
     ProcessIdleSets();
@@ -610,6 +618,32 @@ PoseData KivPreProcessor::BuildPose(IKivAnim& a_kivAnim, const std::vector<Globa
         pose.Trajectory[k] = Kiv::TrajectoryPoint(local, facing);
     }
     return pose;
+}
+
+void KivPreProcessor::RemoveEmbededDoNotUsePoses(std::vector<PoseData>& a_poses, float a_poseInterval)
+{
+    if (!(a_poseInterval > 0.0f))
+        return;
+    const auto keep = static_cast<size_t>(std::ceil(0.3f / a_poseInterval));
+    std::vector<PoseData> kept;
+    kept.reserve(a_poses.size());
+    for (size_t i = 0; i < a_poses.size();)
+    {
+        size_t end = i;
+        while (end < a_poses.size() && (a_poses[end].Tags & Kiv::ETags::DoNotUse) != Kiv::ETags::None)
+            ++end;
+        if (end == i)
+        {
+            kept.push_back(std::move(a_poses[i++]));
+            continue;
+        }
+        const size_t run = end - i;
+        for (size_t j = i; j < end; ++j)
+            if (run <= 2 * keep || j < i + keep || j >= end - keep)
+                kept.push_back(std::move(a_poses[j]));
+        i = end;
+    }
+    a_poses = std::move(kept);
 }
 
 float KivPreProcessor::WrapAnimationTime(float a_time, const Engine::AnimationClip& a_clip)

@@ -61,6 +61,9 @@ public:
     int GetPoseClipIdPreProcess(const PoseData& a_poseData) const;
     static int GetPoseClipId(const Kiv::KivAnimData& a_data, const PoseData& a_poseData);
     static float WrapAnimationTime(float a_time, const Engine::AnimationClip& a_clip);
+    // Cuts every run of unusable poses longer than twice k = ceil(0.3 s / pose interval) down to
+    // its first and last k poses. Not a step of the bake; ids are not renumbered.
+    static void RemoveEmbededDoNotUsePoses(std::vector<PoseData>& a_poses, float a_poseInterval);
 
     // Work lists, readable after a bake.
     const std::vector<IKivAnim*>& WorkList() const { return m_animList; }

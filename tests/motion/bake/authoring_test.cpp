@@ -3,6 +3,7 @@
 #include "motion/bake/blend_space.h"
 #include "motion/bake/idle_set.h"
 #include "motion/bake/motion_modifier.h"
+#include "motion/bake/pre_processor.h"
 #include "motion/bake/tag_tracks.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +368,49 @@ TEST(Copies, BlendSpaceRootTablesFollowTheClipsFrames)
     EXPECT_EQ(table.first->size(), 31u);
     EXPECT_NEAR(space->GetAverageRootSpeed(0.1f, 0.9f), 1.5f, 1e-3f);
     Testing::ExpectNear(space->GetRoot(0.5f).first, {0, 0, 0.75f});
+}
+} // namespace
+} // namespace KivEditor
+
+namespace KivEditor
+{
+namespace
+{
+TEST(Copies, ModulesCopyEntriesAsNewAssets)
+{
+    auto settings = Testing::Settings();
+    auto idle = Engine::Asset::Create<KivAnimationIdleSet>("Stand");
+    idle->PrimaryClip = Testing::File(Testing::LineClip("Stand", 1.0f, 0.0f));
+    idle->Traits = {"Calm"};
+    settings->Entries.m_animIdleSets.push_back(idle);
+    auto module = Engine::Asset::Create<AnimationModule>();
+    module->CopyPreProcessData(settings.get());
+    ASSERT_EQ(module->Entries.m_compositeCategories.size(), 1u);
+    EXPECT_TRUE(module->Entries.m_compositeCategories[0].CatagoryName.empty());
+    ASSERT_EQ(module->Entries.m_animIdleSets.size(), 1u);
+    const KivAnimationIdleSet& copy = *module->Entries.m_animIdleSets[0];
+    EXPECT_NE(&copy, idle.get());
+    EXPECT_EQ(copy.Name(), "Stand");
+    EXPECT_EQ(copy.PrimaryClip, idle->PrimaryClip);
+    EXPECT_TRUE(copy.Traits.empty());
+    EXPECT_EQ(copy.m_targetAnimModule, module.get());
+}
+
+TEST(Poses, LongUnusableRunsAreCutToTheirEnds)
+{
+    // Pose interval 0.1: runs longer than six unusable poses keep their first and last three.
+    std::vector<Kiv::PoseData> poses(20);
+    for (int i = 0; i < 20; ++i)
+    {
+        poses[static_cast<size_t>(i)].PoseId = i;
+        if ((i >= 2 && i < 12) || (i >= 14 && i < 20))
+            poses[static_cast<size_t>(i)].Tags = Kiv::ETags::DoNotUse;
+    }
+    KivPreProcessor::RemoveEmbededDoNotUsePoses(poses, 0.1f);
+    std::vector<int> ids;
+    for (const Kiv::PoseData& pose : poses)
+        ids.push_back(pose.PoseId);
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
 }
 } // namespace
 } // namespace KivEditor
