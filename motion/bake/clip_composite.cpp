@@ -63,8 +63,15 @@ std::vector<std::shared_ptr<TagTrackBase>>* KivAnimationClipComposite::FinalUser
 
 void KivAnimationClipComposite::InitTagTracks() {}
 
+void KivAnimationClipComposite::DropMissingClips()
+{
+    std::erase_if(BeforeClips, [](const ClipFile& a_clip) { return !ClipOf(a_clip); });
+    std::erase_if(AfterClips, [](const ClipFile& a_clip) { return !ClipOf(a_clip); });
+}
+
 void KivAnimationClipComposite::ValidateBaseData()
 {
+    DropMissingClips();
     if (!MotionModifier)
         MotionModifier = std::make_shared<MotionModifyData>();
     if (const ClipRef primary = ClipOf(PrimaryClip))

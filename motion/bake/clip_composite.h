@@ -142,6 +142,8 @@ public:
     // Creates every missing list, the standard generic tracks (with a primary clip) and the
     // modifier.
     void ValidateBaseData();
+    // Drops missing before- and after-clips, so that the first of each list is a clip.
+    void DropMissingClips();
     // A deep copy of a_copy, its footstep tracks changing sides when mirrored (each keeps the name
     // of the side it now stands for). Playback speed, curves, generated variants, the root tables
     // and the track id are not copied.

@@ -187,6 +187,7 @@ void KivPreProcessor::PrepareDataContainers()
         {
             if (!composite)
                 continue;
+            composite->DropMissingClips();
             if (!composite->AfterClips.empty() && composite->RuntimeSplicing)
                 m_animCompositeList.push_back(composite.get());
             else

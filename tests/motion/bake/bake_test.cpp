@@ -184,6 +184,28 @@ TEST(Bake, RecordsNamesAndTrackIdsStayAligned)
     EXPECT_EQ(data->Poses.back().TracksId, 3);
 }
 
+TEST(Bake, SplicedCompositesReferToTheirFirstPresentAfterClip)
+{
+    auto settings = Settings();
+    auto composite = Composite(LineClip("Vault", 1.0f, 1.0f));
+    composite->RuntimeSplicing = true;
+    composite->AfterClips = {nullptr, File(LineClip("Land", 0.5f, 1.0f)), File(LineClip("Run", 1.0f, 3.0f))};
+    Add(*settings, composite);
+    const auto data = Bake(*settings);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->Composites.size(), 1u);
+    ASSERT_EQ(data->Clips.size(), 3u); // every after-clip takes an id
+    const Kiv::CompositeData& record = data->Composites[0];
+    EXPECT_EQ(data->Clips[static_cast<size_t>(record.ClipIdA)].Name, "Vault");
+    EXPECT_EQ(data->Clips[static_cast<size_t>(record.ClipIdB)].Name, "Land");
+    EXPECT_FLOAT_EQ(record.ClipBLength, 0.5f);
+    // The primary clip and the first after-clip give poses, usable up to 3 pose intervals less
+    // the after-clip before the end of the primary clip.
+    EXPECT_GT(data->Poses[static_cast<size_t>(record.EndPoseId)].Time, 1.35f);
+    EXPECT_EQ(data->Poses[9].Tags, Kiv::ETags::None);
+    EXPECT_EQ(data->Poses[static_cast<size_t>(record.EndPoseId)].Tags, Kiv::ETags::DoNotUse);
+}
+
 TEST(Bake, TagsFavourAndUserTracksMarkThePoses)
 {
     auto settings = Settings();
