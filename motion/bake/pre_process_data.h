@@ -193,6 +193,10 @@ public:
     std::shared_ptr<EventNamingModule> m_overrideEventModule;
     AnimModuleDefaults m_animModuleDefaults;
     EntryLists Entries;
+    bool m_moduleFoldout = false; // editor panel states
+    bool m_compositeFoldout = false;
+    bool m_idleSetFoldout = false;
+    bool m_blendSpaceFoldout = false;
 
     template <class A>
     void Fields(A& a)
@@ -205,6 +209,10 @@ public:
         a("m_compositeCategories", Entries.m_compositeCategories);
         a("m_animIdleSets", Entries.m_animIdleSets);
         a("m_blendSpaces", Entries.m_blendSpaces);
+        a("m_moduleFoldout", m_moduleFoldout);
+        a("m_compositeFoldout", m_compositeFoldout);
+        a("m_idleSetFoldout", m_idleSetFoldout);
+        a("m_blendSpaceFoldout", m_blendSpaceFoldout);
     }
 
     ModelRef Prefab() const { return m_overrideConfigModule ? m_overrideConfigModule->m_targetPrefab : nullptr; }
@@ -252,6 +260,22 @@ public:
     bool m_embedAnimClipsInAnimData = false;
     bool m_generateModifiedClipsOnPreProcess = false;
     std::shared_ptr<Kiv::KivAnimData> m_lastCreatedAnimData; // the last database made from it
+    // Editor panel states, stored with the asset.
+    bool m_generalFoldout = true;
+    bool m_trajectoryFoldout = true;
+    bool m_poseFoldout = true;
+    bool m_animationFoldout = true;
+    bool m_animModuleFoldout = true;
+    bool m_compositeFoldout = false;
+    bool m_idleSetFoldout = false;
+    bool m_blendSpaceFoldout = false;
+    bool m_metaDataFoldout = true;
+    bool m_tagsFoldout = false;
+    bool m_favourTagsFoldout = false;
+    bool m_userTagsFoldout = false;
+    bool m_eventsFoldout = false;
+    bool m_motionTimingFoldout = true;
+    bool m_preProcessFoldout = true;
 
     template <class A>
     void Fields(A& a)
@@ -279,6 +303,21 @@ public:
         a("m_motionTimingPresets", m_motionTimingPresets);
         a("m_embedAnimClipsInAnimData", m_embedAnimClipsInAnimData);
         a("m_generateModifiedClipsOnPreProcess", m_generateModifiedClipsOnPreProcess);
+        a("m_generalFoldout", m_generalFoldout);
+        a("m_trajectoryFoldout", m_trajectoryFoldout);
+        a("m_poseFoldout", m_poseFoldout);
+        a("m_animationFoldout", m_animationFoldout);
+        a("m_animModuleFoldout", m_animModuleFoldout);
+        a("m_compositeFoldout", m_compositeFoldout);
+        a("m_idleSetFoldout", m_idleSetFoldout);
+        a("m_blendSpaceFoldout", m_blendSpaceFoldout);
+        a("m_metaDataFoldout", m_metaDataFoldout);
+        a("m_tagsFoldout", m_tagsFoldout);
+        a("m_favourTagsFoldout", m_favourTagsFoldout);
+        a("m_userTagsFoldout", m_userTagsFoldout);
+        a("m_eventsFoldout", m_eventsFoldout);
+        a("m_motionTimingFoldout", m_motionTimingFoldout);
+        a("m_preProcessFoldout", m_preProcessFoldout);
     }
 
     ModelRef Prefab() const { return m_overrideConfigModule ? m_overrideConfigModule->m_targetPrefab : m_targetPrefab; }
