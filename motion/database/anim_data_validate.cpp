@@ -103,6 +103,8 @@ std::string KivAnimData::Validate() const
     {
         const PoseData& pose = Poses[i];
         const std::string what = fmt::format("pose {}", i);
+        // The pose's own id is read back as an index into Poses.
+        check.Index(pose.PoseId, poses, what + " PoseId");
         check.Enum(pose.AnimType, 0, 6, what + " anim type");
         std::size_t records = 0;
         switch (pose.AnimType)

@@ -17,8 +17,7 @@ void ReportMissingDatabase()
     Engine::Log::Error("Error: Trying to construct calibration data with null KivAnimData");
 }
 
-// Keeps the entries there are and fills the rest with a_fill, so that each array ends up with
-// a_count entries whatever length it had.
+// Keeps the entries there are (up to a_count) and fills the rest with a_fill.
 void Resize(std::vector<float>& a_weights, std::size_t a_count, float a_fill) { a_weights.resize(a_count, a_fill); }
 
 // 1 / (standard deviation) of a_values about their mean; n is at least 1.
@@ -77,8 +76,16 @@ void CalibrationData::Validate(const KivAnimData* a_parentAnimData)
         return;
     }
     const std::size_t bones = a_parentAnimData->MatchBones.size();
-    // Each array is brought to the bone count on its own: a velocity array shorter than the
-    // position weights would otherwise be read past its end by whoever trusts a valid set.
+    if (JointPositionWeights.size() == bones)
+    {
+        // The set already fits. Velocity weights short of the bone count are padded all the same, so
+        // that nobody reads past them; longer ones are left as authored.
+        if (JointVelocityWeights.size() < bones)
+        {
+            Resize(JointVelocityWeights, bones, k_defaultVelocityWeight);
+        }
+        return;
+    }
     Resize(JointPositionWeights, bones, k_defaultPositionWeight);
     Resize(JointVelocityWeights, bones, k_defaultVelocityWeight);
 }

@@ -262,6 +262,20 @@ TEST(Calibration, ValidatePadsEachWeightArrayOnItsOwn)
     const CalibrationData copy{uneven};
     EXPECT_EQ(copy.JointVelocityWeights, uneven.JointVelocityWeights);
 
+    // A set that fits keeps velocity weights beyond the bone count as they are.
+    CalibrationData longer;
+    longer.JointPositionWeights = {5.0f, 6.0f};
+    longer.JointVelocityWeights = {7.0f, 8.0f, 9.0f};
+    longer.Validate(two.get());
+    EXPECT_EQ(longer.JointPositionWeights, (std::vector<float>{5.0f, 6.0f}));
+    EXPECT_EQ(longer.JointVelocityWeights, (std::vector<float>{7.0f, 8.0f, 9.0f}));
+    EXPECT_FALSE(longer.IsValid(two.get()));
+    // One that does not fit gets both arrays at the bone count, keeping the entries at their indices.
+    longer.JointPositionWeights = {5.0f, 6.0f, 4.0f};
+    longer.Validate(two.get());
+    EXPECT_EQ(longer.JointPositionWeights, (std::vector<float>{5.0f, 6.0f}));
+    EXPECT_EQ(longer.JointVelocityWeights, (std::vector<float>{7.0f, 8.0f}));
+
     Engine::LogCapture log;
     uneven.Validate(nullptr);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error, "Trying to construct calibration data with null KivAnimData"), 1);

@@ -118,6 +118,7 @@ TEST(StoredAnimData, IdsOutOfRangeAreRefused)
         const char* Reason;
     };
     const Case cases[] = {
+        {[](KivAnimData& a) { a.Poses[4].PoseId = 9; }, "pose 4 PoseId 9 is out of range (0 to 8)"},
         {[](KivAnimData& a) { a.Poses[3].AnimId = 1; }, "pose 3 AnimId 1 is out of range"},
         {[](KivAnimData& a) { a.Poses[2].PrimaryClipId = 4; }, "pose 2 PrimaryClipId 4 is out of range"},
         {[](KivAnimData& a) { a.Poses[8].NextPoseId = 9; }, "pose 8 NextPoseId 9"},
