@@ -29,7 +29,14 @@ void AddAnimationFileLoaders(Engine::AssetLibrary& a_library)
         settings.Looping = a_file.stem().extension() == ".loop";
         Engine::AnimationImport imported = Engine::ImportAnimation(a_file.string(), settings);
         if (!imported.Ok())
-            return Engine::LoadError{a_file.filename().string(), imported.Error};
+        {
+            // The importer names the file itself; the error names it once.
+            std::string reason = imported.Error;
+            for (const std::string& prefix : {a_file.string() + ": ", a_file.filename().string() + ": "})
+                if (reason.rfind(prefix, 0) == 0)
+                    reason.erase(0, prefix.size());
+            return Engine::LoadError{a_file.filename().string(), reason};
+        }
         if (imported.Skeleton)
             imported.Skeleton->MapHumanoidByName();
         std::vector<std::shared_ptr<const Engine::AnimationClip>> clips(imported.Clips.begin(), imported.Clips.end());
