@@ -110,7 +110,8 @@ std::string KivAnimData::Validate() const
         switch (pose.AnimType)
         {
         case EKivAnimtype::Composite: records = Composites.size(); break;
-        case EKivAnimtype::IdleSet: records = IdleSets.size(); break;
+        // An idle pose names the clip it was sampled from.
+        case EKivAnimtype::IdleSet: records = clips; break;
         case EKivAnimtype::BlendSpace: records = BlendSpaces.size(); break;
         case EKivAnimtype::Clip: records = ClipsData.size(); break;
         case EKivAnimtype::BlendClip: records = BlendClips.size(); break;
