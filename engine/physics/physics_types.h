@@ -2,6 +2,7 @@
 
 // Value types shared by the 3D physics world and its scene components.
 
+#include "engine/core/bounds.h"
 #include "engine/core/math.h"
 
 #include <compare>
@@ -13,7 +14,6 @@ namespace Engine
 {
 // One bit per layer, layers 0 to 31.
 using LayerMask = std::uint32_t;
-inline constexpr int k_layerCount = 32;
 inline constexpr int k_defaultLayer = 0;
 // Colliders on this layer are left out of casts made against the default layers.
 inline constexpr int k_ignoreRaycastLayer = 2;
@@ -70,17 +70,6 @@ struct MeshShape
 };
 
 using ColliderShape = std::variant<BoxShape, SphereShape, CapsuleShape, MeshShape>;
-
-// Axis-aligned box in world space.
-struct Bounds
-{
-    Vec3 Min{0.0f};
-    Vec3 Max{0.0f};
-
-    Vec3 Center() const { return (Min + Max) * 0.5f; }
-    Vec3 Size() const { return Max - Min; }
-    Vec3 Extents() const { return (Max - Min) * 0.5f; }
-};
 
 struct RaycastHit
 {

@@ -10,8 +10,6 @@
 
 namespace Engine
 {
-inline constexpr int k_layerCount = 32;
-
 enum class CameraClear
 {
     Sky,

@@ -4,6 +4,7 @@
 // the renderers that draw them. The drawing side uploads a mesh the first time it is drawn and
 // again after each change, so meshes are made and edited without a display.
 
+#include "engine/core/bounds.h"
 #include "engine/core/math.h"
 
 #include <array>
@@ -15,18 +16,6 @@ namespace Engine
 {
 // Joints a skinned mesh may have; skinning matrices beyond it are ignored.
 inline constexpr int k_maxSkinJoints = 64;
-
-struct Bounds
-{
-    Vec3 Min{0.0f};
-    Vec3 Max{0.0f};
-
-    Vec3 Centre() const { return (Min + Max) * 0.5f; }
-    Vec3 Size() const { return Max - Min; }
-    // The box that holds this one after a_transform.
-    Bounds Transformed(const Mat4& a_transform) const;
-    static Bounds Of(const std::vector<Vec3>& a_points);
-};
 
 struct MeshData
 {

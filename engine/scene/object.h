@@ -4,6 +4,7 @@
 // it behaviour. The world owns objects and an object owns its components; everyone else holds a
 // Ref. Objects are made by World::CreateObject and World::Instantiate.
 
+#include "engine/core/bounds.h"
 #include "engine/core/lifetime.h"
 #include "engine/scene/component.h"
 #include "engine/scene/transform.h"
@@ -26,7 +27,7 @@ enum class SendMessageOptions
 class Object
 {
 public:
-    static constexpr int k_layerCount = 32;
+    static constexpr int k_layerCount = Engine::k_layerCount;
 
     ~Object();
     Object(const Object&) = delete;
