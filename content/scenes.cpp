@@ -1,9 +1,14 @@
 #include "content/scenes.h"
 
+#include "content/scenes/flat.h"
 #include "content/scenes/splash.h"
 #include "engine/scene/scene_registry.h"
 
 namespace Content
 {
-void RegisterScenes(Engine::SceneRegistry& a_scenes) { a_scenes.Register("Splash", BuildSplash, 0); }
+void RegisterScenes(Engine::SceneRegistry& a_scenes)
+{
+    a_scenes.Register("Splash", BuildSplash, 0);
+    a_scenes.Register("Flat", BuildFlat);
+}
 } // namespace Content
