@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+
 namespace App
 {
 Host::Host() = default;
@@ -64,14 +66,21 @@ void BindLayers(Host& a_host, Engine::Runtime& a_runtime, const Options& a_optio
             return fmt::format("no visible button '{}'", a_tap.Object);
         });
     commands.Register<ScreenshotCommand>(
-        [&layers, &a_host](const ScreenshotCommand& a_shot)
+        [&layers, &a_host](const ScreenshotCommand& a_shot) -> CommandFailure
         {
+            // The common mistake is caught while the script's line is known; a write that fails
+            // later ends the run after the frame.
+            const std::filesystem::path folder = a_shot.File.parent_path();
+            std::error_code error;
+            if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+                return fmt::format("cannot write '{}': there is no folder '{}'", a_shot.File.string(), folder.string());
             layers.Render().RequestScreenshot(a_shot.File.string(),
                                               [&a_host](const std::string& a_error)
                                               {
                                                   if (!a_error.empty() && !a_host.Failure)
                                                       a_host.Failure = a_error;
                                               });
+            return {};
         });
 
     a_host.Trace.Buttons = [&layers] { return layers.Ui().VisibleButtons(); };

@@ -217,11 +217,20 @@ TEST_F(Bound, AScreenshotIsTheFrameAtTheWindowsSize)
     EXPECT_GT(red - blue, 80) << std::hex << middle;
     std::filesystem::remove(file);
 
-    // A file that cannot be written ends the run with its name.
-    ASSERT_FALSE(Run(ScreenshotCommand{std::filesystem::path(testing::TempDir()) / "no/such/folder/shot.png"}));
+    // A file that cannot be written ends the run with its name: at once where its folder is
+    // missing, after the frame where the write itself fails.
+    const CommandFailure noFolder =
+        Run(ScreenshotCommand{std::filesystem::path(testing::TempDir()) / "no/such/folder/shot.png"});
+    ASSERT_TRUE(noFolder);
+    EXPECT_THAT(*noFolder, testing::HasSubstr("no/such/folder/shot.png"));
+    const std::filesystem::path taken =
+        std::filesystem::path(testing::TempDir()) / fmt::format("parkour_bound_{}_folder.png", getpid());
+    std::filesystem::create_directories(taken);
+    ASSERT_FALSE(Run(ScreenshotCommand{taken}));
     Frames(1);
+    std::filesystem::remove_all(taken);
     ASSERT_TRUE(m_host.Failure);
-    EXPECT_THAT(*m_host.Failure, testing::HasSubstr("no/such/folder/shot.png"));
+    EXPECT_THAT(*m_host.Failure, testing::HasSubstr(taken.filename().string()));
 }
 } // namespace
 } // namespace App
