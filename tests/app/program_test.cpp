@@ -5,119 +5,18 @@
 #include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/app/program_fixture.h"
 
-#include <algorithm>
+#include <signal.h>
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
-extern char** environ;
-
+namespace Testing
+{
 namespace
 {
-struct Outcome
-{
-    bool Exited = false; // false when a signal ended it
-    int Status = -1;
-    std::string Stdout;
-    std::string Stderr;
-};
-
-std::string ReadFile(const std::filesystem::path& a_file)
-{
-    std::ifstream in(a_file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& a_text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(a_text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// Runs the built program in its own folder, with a data folder of its own.
-class Program : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::path(testing::TempDir()) /
-                fmt::format("parkour_program_test_{}_{}", getpid(),
-                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    std::filesystem::path Path(const std::string& a_name) const { return m_dir / a_name; }
-
-    void Write(const std::string& a_name, const std::string& a_text) const { std::ofstream(Path(a_name)) << a_text; }
-
-    // Starts the program with its output going to files in the test's folder; -1 when it cannot start.
-    // a_unset names environment variables the program must not see.
-    pid_t Start(std::vector<std::string> a_args, const std::vector<std::string>& a_unset = {}) const
-    {
-        a_args.insert(a_args.begin(), {PARKOUR_PROGRAM, "--data-dir", Path("data").string()});
-        std::vector<char*> argv;
-        for (std::string& arg : a_args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-
-        const std::string out = Path("stdout").string();
-        const std::string err = Path("stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<char*> environment;
-        for (char** variable = environ; *variable; ++variable)
-            if (std::none_of(a_unset.begin(), a_unset.end(),
-                             [variable](const std::string& a_name)
-                             { return std::string_view(*variable).starts_with(a_name + "="); }))
-                environment.push_back(*variable);
-        environment.push_back(nullptr);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environment.data()) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
-    }
-
-    Outcome Wait(pid_t a_pid) const
-    {
-        Outcome outcome;
-        int status = 0;
-        if (a_pid > 0 && waitpid(a_pid, &status, 0) == a_pid)
-        {
-            outcome.Exited = WIFEXITED(status);
-            outcome.Status = outcome.Exited ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        outcome.Stdout = ReadFile(Path("stdout"));
-        outcome.Stderr = ReadFile(Path("stderr"));
-        return outcome;
-    }
-
-    Outcome Run(std::vector<std::string> a_args, const std::vector<std::string>& a_unset = {}) const
-    {
-        return Wait(Start(std::move(a_args), a_unset));
-    }
-
-    std::filesystem::path m_dir;
-};
-
 TEST_F(Program, AHeadlessRunTracesEveryFrameAndStops)
 {
     const Outcome outcome = Run({"--headless", "--frames", "10", "--trace", Path("t.jsonl").string()});
@@ -222,7 +121,7 @@ TEST_F(Program, ABadScriptWritesNoTrace)
     EXPECT_FALSE(std::filesystem::exists(Path("t.jsonl")));
 }
 // What a machine without a display has: no display, and no video driver chosen.
-const std::vector<std::string> k_noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+const EnvironmentChange k_noDisplay{{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {}};
 
 TEST_F(Program, AHeadlessScriptedRunWritesItsScreenshotWithoutADisplay)
 {
@@ -284,3 +183,4 @@ TEST_F(Program, ACommandThatCannotBeCarriedOutEndsTheRunNamingIt)
     }
 }
 } // namespace
+} // namespace Testing
