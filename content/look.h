@@ -11,9 +11,9 @@ namespace Content
 {
 namespace Palette
 {
-inline constexpr std::uint32_t Ground = 0xe4ddd0;     // warm pale stone
-inline constexpr std::uint32_t GroundLine = 0xcdc4b3; // the metre grid drawn on it
-inline constexpr std::uint32_t GroundEdge = 0xb7ad9a; // every fourth line
+inline constexpr std::uint32_t Ground = 0xebdfc8;     // warm pale stone
+inline constexpr std::uint32_t GroundLine = 0xd3c5aa; // the metre grid drawn on it
+inline constexpr std::uint32_t GroundEdge = 0xbcac8e; // every fourth line
 inline constexpr std::uint32_t Accent = 0xff8a3d;     // vaultable and climbable things
 } // namespace Palette
 

@@ -20,6 +20,17 @@ namespace
 constexpr float k_groundSize = 520.0f; // metres a side
 constexpr float k_groundDepth = 1.0f;  // metres of collider below the surface
 
+void AddLighting(Engine::World& a_world)
+{
+    Engine::Environment& air = a_world.CreateObject("Lighting").AddComponent<Engine::SceneLighting>().Settings;
+    // A late-morning sun over the camera's right shoulder: lit faces toward the view and long
+    // shadows across the grid.
+    air.SunDirection = Engine::SafeNormalize(Engine::Vec3{-0.75f, -0.6f, 0.12f});
+    // The ground melts into the sky well before its edge, wherever the camera stands.
+    air.FogStart = 25.0f;
+    air.FogEnd = 180.0f;
+}
+
 void AddGround(Engine::World& a_world)
 {
     Engine::Object& ground = a_world.CreateObject("Ground");
@@ -77,6 +88,7 @@ void AddTouchControls(Engine::World& a_world)
 
 void BuildFlat(Engine::World& a_world)
 {
+    AddLighting(a_world);
     AddGround(a_world);
     // The player's place: the origin, facing +z. The camera circles it.
     Engine::Object& target = a_world.CreateObject("Camera Target");

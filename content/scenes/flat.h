@@ -36,7 +36,7 @@ class CameraLook : public Engine::Component
 public:
     std::string HorizontalAxis = "Look X";
     std::string VerticalAxis = "Look Y";
-    float TurnsPerPixel = 1.0f / 1800.0f; // of the orbit, per reference pixel dragged across
+    float TurnsPerPixel = 1.0f / 3000.0f; // of the orbit, per reference pixel dragged across
     float HeightPerPixel = 1.0f / 700.0f; // of the orbit's vertical value, per reference pixel up
 
     void Update() override;
