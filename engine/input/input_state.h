@@ -8,6 +8,7 @@
 // Every edge is seen: a key that goes down and up between two frame begins reports its press in
 // that frame and its release in the next, and a finger that touches and lifts likewise reports Down
 // and then Up. Each key and pointer shows at most one edge a frame; later ones wait their turn.
+// Main thread only.
 
 #include "engine/core/lifetime.h"
 #include "engine/core/listeners.h"

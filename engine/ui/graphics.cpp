@@ -170,6 +170,24 @@ void DrawIcon(Screen& a_screen, Icon a_icon, const ScreenRect& a_rect, const Vec
         a_screen.Line(p(0.18f, 0.52f), p(0.42f, 0.76f), stroke, a_color);
         a_screen.Line(p(0.42f, 0.76f), p(0.84f, 0.26f), stroke, a_color);
         break;
+    case Icon::Flag:
+        a_screen.Line(p(0.28f, 0.12f), p(0.28f, 0.9f), stroke, a_color);
+        a_screen.FillTriangle(p(0.28f, 0.1f), p(0.84f, 0.3f), p(0.28f, 0.52f), a_color);
+        break;
+    case Icon::Star:
+    {
+        // Five points on a circle of 0.46 and the notches between them on one of 0.19.
+        const Vec2 centre = p(0.5f, 0.53f);
+        const auto corner = [&](int a_index)
+        {
+            const float angle = float(a_index) * std::numbers::pi_v<float> / 5.0f;
+            const float radius = (a_index % 2 == 0 ? 0.46f : 0.19f) * s;
+            return centre + Vec2{std::sin(angle), -std::cos(angle)} * radius;
+        };
+        for (int i = 0; i < 10; ++i)
+            a_screen.FillTriangle(centre, corner(i), corner(i + 1), a_color);
+        break;
+    }
     }
 }
 } // namespace Engine

@@ -37,6 +37,8 @@ enum class Icon
     ArrowDown,
     Home,
     Check,
+    Flag,
+    Star,
 };
 
 class UiImage : public Widget

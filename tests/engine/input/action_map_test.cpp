@@ -1,3 +1,4 @@
+#include "engine/core/asset_storage.h"
 #include "engine/input/input_actions.h"
 #include "engine/input/input_state.h"
 
@@ -170,5 +171,37 @@ TEST(ActionMapLifetimes, AMapAndItsInputMayEndInEitherOrder)
     const auto jump = map->FindAction("jump");
     map.reset();
     EXPECT_FALSE(jump->IsPressed()); // an action held by a caller outlives its map
+}
+
+TEST(ActionAssets, AuthoredControlsReadFromTheirStoredForm)
+{
+    // Key codes are written as numbers (32 space, 304 left shift); missing fields keep defaults.
+    const char* const text = R"({"type": "InputActions", "fields": {"Maps": [{"Name": "Player", "Actions": [
+        {"Name": "jump", "Bindings": [{"Key": 32}]},
+        {"Name": "move", "Type": 2, "Bindings": [{"Axis": "Horizontal", "AxisY": "Vertical"}]},
+        {"Name": "sprint", "Bindings": [{"Key": 304}, {"Axis": "JoystickLeftTrigger"}], "PressPoint": 0.8}]}]}})";
+    const auto asset = Engine::DecodeAsset<Engine::InputActionAsset>(Engine::AsBytes(text), "controls.json");
+    ASSERT_TRUE(asset.Ok()) << asset.Error().Message();
+    const Engine::InputActionMapDefinition* player = asset.Value()->FindMap("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(asset.Value()->FindMap("UI"), nullptr);
+
+    InputState input;
+    InputActionMap map{*player};
+    map.Enable(input);
+    input.SetKey(KeyCode::Space, true);
+    input.SetAxis("Vertical", 1.0f);
+    input.SetGamepadAxis(0, Engine::GamepadAxis::LeftTrigger, 0.7f); // below this action's press point
+    input.BeginFrame();
+    EXPECT_EQ(Shows(map, "jump"), "TP.");
+    EXPECT_EQ(map.FindAction("move")->ReadVector2(), Vec2(0.0f, 1.0f));
+    EXPECT_EQ(Shows(map, "sprint"), "...");
+
+    const auto stored = Engine::EncodeJson(*asset.Value());
+    ASSERT_TRUE(stored.Ok());
+    const auto again = Engine::DecodeAsset<Engine::InputActionAsset>(Engine::AsBytes(stored.Value()), "again.json");
+    ASSERT_TRUE(again.Ok()) << again.Error().Message();
+    EXPECT_EQ(again.Value()->FindMap("Player")->Actions[2].PressPoint, 0.8f);
+    EXPECT_EQ(again.Value()->FindMap("Player")->Actions[0].Bindings[0].Key, KeyCode::Space);
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "offscreen_ui.h"
 #include "ui_fixture.h"
 
 #include "tests/engine/render/render_fixture.h"
@@ -151,22 +152,14 @@ class SampleCanvasTest : public ::testing::TestWithParam<Vec2>
 TEST_P(SampleCanvasTest, DrawsTheControlsAndThePanelWhereTheyAreAnchored)
 {
     const Vec2 size = GetParam();
-    std::string error;
-    WindowSettings settings;
-    settings.Width = int(size.x);
-    settings.Height = int(size.y);
-    settings.Headless = true;
-    std::unique_ptr<Window> window = Window::Open(settings, error);
-    ASSERT_TRUE(window) << error;
     Image picture;
     {
-        Runtime runtime{RuntimeOptions{.FixedFrames = true}};
-        RenderSystem render(runtime, *window);
         InputState input;
-        UiSystem ui(runtime, &input);
+        OffscreenUi screen(size, &input);
+        ASSERT_TRUE(screen.Opened()) << screen.Error();
+        Runtime& runtime = screen.runtime;
+        UiSystem& ui = *screen.ui;
         runtime.AddHook(FramePhase::Input, [&input] { input.BeginFrame(); });
-        ui.Attach(*window);
-        ui.Attach(render);
         Object& canvas = runtime.GetWorld().CreateObject("Canvas");
         canvas.AddComponent<Canvas>();
         BuildSample(runtime.GetWorld(), canvas);
@@ -191,13 +184,7 @@ TEST_P(SampleCanvasTest, DrawsTheControlsAndThePanelWhereTheyAreAnchored)
         typed.Text = "5";
         ui.Post(typed);
 
-        const std::string path = ::testing::TempDir() + "ui_sample_" + std::to_string(int(size.x)) + "x" +
-                                 std::to_string(int(size.y)) + ".png";
-        std::string shot = "not taken";
-        render.RequestScreenshot(path, [&shot](const std::string& a_error) { shot = a_error; });
-        runtime.RunFrame();
-        ASSERT_EQ(shot, "");
-        picture = render.GetRenderer().ReadPixels();
+        picture = screen.Shot("ui_sample_" + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) + ".png");
         EXPECT_GT(input.Axis("Horizontal"), 0.5f);
         EXPECT_GT(input.Axis("Vertical"), 0.5f);
         EXPECT_EQ(age.Value(), "275");
