@@ -111,10 +111,17 @@ bool Contains(const std::vector<std::string>& a_texts, const std::string& a_text
     return std::find(a_texts.begin(), a_texts.end(), a_text) != a_texts.end();
 }
 
+// Whether a_first was logged and a_then after it.
+bool LoggedInTurn(const std::vector<std::string>& a_texts, const std::string& a_first, const std::string& a_then)
+{
+    const auto first = std::find(a_texts.begin(), a_texts.end(), a_first);
+    return first != a_texts.end() && std::find(first, a_texts.end(), a_then) != a_texts.end();
+}
+
 // The window is 1280 by 720: its widgets stand at 720/1080 of their reference size.
 constexpr float k_scale = 720.0f / 1080.0f;
 
-TEST_F(Program, TheRealWindowTakesAClickOnAButtonAndADragOfTheStick)
+TEST_F(Program, TheRealWindowTakesAClickOnAButtonADragOfTheStickAndKeys)
 {
     if (!FindTool("Xvfb") || !FindTool("xdotool"))
         GTEST_SKIP() << "needs Xvfb and xdotool";
@@ -165,13 +172,14 @@ TEST_F(Program, TheRealWindowTakesAClickOnAButtonAndADragOfTheStick)
     }
     drag.insert(drag.end(), {"sleep", "0.2", "mouseup", "1"});
     EXPECT_EQ(xdotool(drag).Status, 0);
-    EXPECT_TRUE(Within10Seconds(
-        [&]
-        {
-            const std::vector<std::string> texts = LoggedTexts(trace());
-            const auto forward = std::find(texts.begin(), texts.end(), "Stick 0.0 1.0");
-            return forward != texts.end() && std::find(forward, texts.end(), "Stick 0.0 0.0") != texts.end();
-        }))
+    EXPECT_TRUE(Within10Seconds([&] { return LoggedInTurn(LoggedTexts(trace()), "Stick 0.0 1.0", "Stick 0.0 0.0"); }))
+        << fmt::format("{}", fmt::join(LoggedTexts(trace()), " | "));
+
+    // Keys reach the input too: d holds the stick's axis to the right.
+    EXPECT_EQ(
+        xdotool({"mousemove", "--window", window, "640", "300", "keydown", "d", "sleep", "0.2", "keyup", "d"}).Status,
+        0);
+    EXPECT_TRUE(Within10Seconds([&] { return LoggedInTurn(LoggedTexts(trace()), "Stick 1.0 0.0", "Stick 0.0 0.0"); }))
         << fmt::format("{}", fmt::join(LoggedTexts(trace()), " | "));
 
     kill(game, SIGTERM);
