@@ -2,6 +2,7 @@
 
 #include "app/error.h"
 #include "engine/animation/animator.h"
+#include "engine/audio/audio.h"
 
 namespace App
 {
@@ -26,6 +27,10 @@ Layers::Layers(Engine::Runtime& a_runtime, bool a_headless)
       m_windowInput(m_input),
       m_window(OpenWindow(a_headless))
 {
+    // A headless run makes no sound: its output is the driver that plays into nothing, chosen before
+    // anything asks for a device. A shown one opens the system's on first use.
+    if (a_headless)
+        Engine::Audio::Open({.Driver = "dummy", .FallbackDriver = ""});
     Engine::World& world = m_runtime.GetWorld();
     m_input.SetScreenSize(m_window->Width(), m_window->Height());
     m_subscription = m_window->Subscribe(
@@ -52,6 +57,7 @@ Layers::~Layers()
     for (const Engine::Runtime::HookId hook : m_hooks)
         m_runtime.RemoveHook(hook);
     m_window->Unsubscribe(m_subscription);
+    Engine::Audio::Close();
 }
 
 void Layers::Deliver(const Engine::WindowEvent& a_event)

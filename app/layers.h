@@ -1,7 +1,7 @@
 #pragma once
 
 // The engine's layers for one run of the program, made over its frame loop: physics, input, the
-// window with its drawing, the screen widgets and animation. Their frame hooks run in this order
+// window with its drawing, the screen widgets, sound and animation. Their frame hooks run in this order
 // in the input step: the window's events, then the widgets (which feed the touch controls into the
 // input), then a script's stick, then the input's frame begins, so that game code reads all of it
 // in the same frame.

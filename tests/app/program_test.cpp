@@ -142,6 +142,16 @@ TEST_F(Program, AHeadlessScriptedRunWritesItsScreenshotWithoutADisplay)
     EXPECT_EQ(bigEndian(20), 720u);
 }
 
+TEST_F(Program, AHeadlessRunMakesNoSound)
+{
+    // The sound driver the environment names would fail, and say so, if the run asked for any.
+    const Outcome outcome =
+        Run({"--headless", "--frames", "5", "--trace", Path("t.jsonl").string()}, {{}, {"SDL_AUDIODRIVER=none-here"}});
+    EXPECT_EQ(outcome.Status, 0) << outcome.Stderr;
+    EXPECT_THAT(outcome.Stderr, testing::Not(testing::HasSubstr("sound"))) << outcome.Stderr;
+    EXPECT_THAT(ReadFile(Path("t.jsonl")), testing::Not(testing::HasSubstr("sound")));
+}
+
 TEST_F(Program, WithoutADisplayAWindowedRunSaysSoInOneLine)
 {
     Write("shot.txt", "3 screenshot " + Path("flat.png").string() + "\n");
