@@ -67,7 +67,7 @@ int RunChecked(const Options& a_asked)
     const std::string scene = StartScene(options, world.Scenes());
 
     Host host;
-    BindLayers(host, runtime);
+    BindLayers(host, runtime, options);
     std::optional<TraceWriter> trace;
     if (!options.Trace.empty())
         trace.emplace(options.Trace, host.Trace);
@@ -92,6 +92,8 @@ int RunChecked(const Options& a_asked)
         const Engine::Clock& clock = world.Time();
         if (trace)
             trace->Write({clock.FrameCount(), clock.GameTime(), clock.TimeScale(), world.ActiveScene().Name});
+        if (host.Failure)
+            throw Error(*host.Failure);
         if (runtime.QuitRequested())
             break;
     }

@@ -1,5 +1,7 @@
 #include "content/scenes.h"
 
+#include "content/scenes/controls.h"
+#include "content/scenes/flat.h"
 #include "content/scenes/loading.h"
 #include "content/scenes/splash.h"
 #include "engine/scene/scene_registry.h"
@@ -10,5 +12,7 @@ void RegisterScenes(Engine::SceneRegistry& a_scenes)
 {
     a_scenes.Register("Splash", BuildSplash, 0);
     a_scenes.Register("Loading", BuildLoading, 2);
+    a_scenes.Register("Flat", BuildFlat);
+    a_scenes.Register("Controls", BuildControls);
 }
 } // namespace Content

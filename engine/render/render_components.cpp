@@ -38,6 +38,9 @@ Camera* Camera::Main()
 void Camera::OnEnable() { RenderRegistry::Of(GetWorld()).Cameras[Serial()] = this; }
 void Camera::OnDisable() { RenderRegistry::Of(GetWorld()).Cameras.erase(Serial()); }
 
+void SceneLighting::OnEnable() { RenderRegistry::Of(GetWorld()).Lightings[Serial()] = this; }
+void SceneLighting::OnDisable() { RenderRegistry::Of(GetWorld()).Lightings.erase(Serial()); }
+
 void Drawable::OnEnable() { RenderRegistry::Of(GetWorld()).Drawables[Serial()] = this; }
 void Drawable::OnDisable() { RenderRegistry::Of(GetWorld()).Drawables.erase(Serial()); }
 

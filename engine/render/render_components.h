@@ -37,6 +37,17 @@ public:
     void OnDisable() override;
 };
 
+// The light and air of its scene: sky, sun, ambient light and fog. The render system draws with the
+// last made of those enabled; with none it keeps the renderer's own environment.
+class SceneLighting : public Component
+{
+public:
+    Environment Settings;
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
 // A component the render system draws each frame.
 class Drawable : public Component
 {

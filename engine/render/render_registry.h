@@ -10,12 +10,14 @@ namespace Engine
 {
 class Camera;
 class Drawable;
+class SceneLighting;
 class World;
 
 struct RenderRegistry
 {
     std::map<std::int64_t, Camera*> Cameras;
     std::map<std::int64_t, Drawable*> Drawables;
+    std::map<std::int64_t, SceneLighting*> Lightings;
 
     static RenderRegistry& Of(const World& a_world);
 };

@@ -54,8 +54,10 @@ void RenderSystem::Draw()
 {
     const World& world = m_runtime.GetWorld();
     Renderer& renderer = *m_renderer;
-    renderer.BeginFrame(world.Time().DeltaTime());
     const RenderRegistry& registry = RenderRegistry::Of(world);
+    if (!registry.Lightings.empty())
+        renderer.SetEnvironment(registry.Lightings.rbegin()->second->Settings);
+    renderer.BeginFrame(world.Time().DeltaTime());
     const auto drawables = registry.Drawables;
     for (const auto& [serial, drawable] : drawables)
         drawable->Submit(renderer);

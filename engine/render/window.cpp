@@ -182,6 +182,13 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& a_settings, std::stri
     const bool noDisplay = !EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY");
     const char* noDisplayText = "No display to open a window on (DISPLAY is not set); run with --headless to "
                                 "render off screen";
+    // Without a display the library would try its drivers one by one, and some of them print their
+    // own complaints; the caller gets the one line.
+    if (noDisplay && !a_settings.Headless && !EnvironmentSet("SDL_VIDEODRIVER"))
+    {
+        a_error = noDisplayText;
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         a_error =

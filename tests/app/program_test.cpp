@@ -5,106 +5,18 @@
 #include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
+#include "tests/app/program_fixture.h"
+
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
+namespace Testing
+{
 namespace
 {
-struct Outcome
-{
-    bool Exited = false; // false when a signal ended it
-    int Status = -1;
-    std::string Stdout;
-    std::string Stderr;
-};
-
-std::string ReadFile(const std::filesystem::path& a_file)
-{
-    std::ifstream in(a_file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& a_text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(a_text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// Runs the built program in its own folder, with a data folder of its own.
-class Program : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::path(testing::TempDir()) /
-                fmt::format("parkour_program_test_{}_{}", getpid(),
-                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    std::filesystem::path Path(const std::string& a_name) const { return m_dir / a_name; }
-
-    void Write(const std::string& a_name, const std::string& a_text) const { std::ofstream(Path(a_name)) << a_text; }
-
-    // Starts the program with its output going to files in the test's folder; -1 when it cannot start.
-    pid_t Start(std::vector<std::string> a_args) const
-    {
-        a_args.insert(a_args.begin(), {PARKOUR_PROGRAM, "--data-dir", Path("data").string()});
-        std::vector<char*> argv;
-        for (std::string& arg : a_args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-
-        const std::string out = Path("stdout").string();
-        const std::string err = Path("stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
-    }
-
-    Outcome Wait(pid_t a_pid) const
-    {
-        Outcome outcome;
-        int status = 0;
-        if (a_pid > 0 && waitpid(a_pid, &status, 0) == a_pid)
-        {
-            outcome.Exited = WIFEXITED(status);
-            outcome.Status = outcome.Exited ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        outcome.Stdout = ReadFile(Path("stdout"));
-        outcome.Stderr = ReadFile(Path("stderr"));
-        return outcome;
-    }
-
-    Outcome Run(std::vector<std::string> a_args) const { return Wait(Start(std::move(a_args))); }
-
-    std::filesystem::path m_dir;
-};
-
 TEST_F(Program, AHeadlessRunTracesEveryFrameAndStops)
 {
     const Outcome outcome = Run({"--headless", "--frames", "10", "--trace", Path("t.jsonl").string()});
@@ -208,4 +120,77 @@ TEST_F(Program, ABadScriptWritesNoTrace)
     EXPECT_NE(outcome.Status, 0);
     EXPECT_FALSE(std::filesystem::exists(Path("t.jsonl")));
 }
+// What a machine without a display has: no display, and no video driver chosen.
+const EnvironmentChange k_noDisplay{{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {}};
+
+TEST_F(Program, AHeadlessScriptedRunWritesItsScreenshotWithoutADisplay)
+{
+    Write("shot.txt", "0 box 0 0.45 6  4 0.9 0.5  15\n3 screenshot " + Path("flat.png").string() + "\n");
+    const Outcome outcome =
+        Run({"--headless", "--scene", "Flat", "--script", Path("shot.txt").string(), "--frames", "4"}, k_noDisplay);
+    EXPECT_EQ(outcome.Status, 0) << outcome.Stderr;
+    // The PNG signature and the window's size in its header.
+    const std::string png = ReadFile(Path("flat.png"));
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto bigEndian = [&png](std::size_t a_at)
+    {
+        return (unsigned(std::uint8_t(png[a_at])) << 24) | (unsigned(std::uint8_t(png[a_at + 1])) << 16) |
+               (unsigned(std::uint8_t(png[a_at + 2])) << 8) | unsigned(std::uint8_t(png[a_at + 3]));
+    };
+    EXPECT_EQ(bigEndian(16), 1280u);
+    EXPECT_EQ(bigEndian(20), 720u);
+}
+
+TEST_F(Program, AHeadlessRunMakesNoSound)
+{
+    // The sound driver the environment names would fail, and say so, if the run asked for any.
+    const Outcome outcome =
+        Run({"--headless", "--frames", "5", "--trace", Path("t.jsonl").string()}, {{}, {"SDL_AUDIODRIVER=none-here"}});
+    EXPECT_EQ(outcome.Status, 0) << outcome.Stderr;
+    EXPECT_THAT(outcome.Stderr, testing::Not(testing::HasSubstr("sound"))) << outcome.Stderr;
+    EXPECT_THAT(ReadFile(Path("t.jsonl")), testing::Not(testing::HasSubstr("sound")));
+}
+
+TEST_F(Program, WithoutADisplayAWindowedRunSaysSoInOneLine)
+{
+    Write("shot.txt", "3 screenshot " + Path("flat.png").string() + "\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--frames", "5"}, {"--scene", "Flat", "--script", Path("shot.txt").string()}})
+    {
+        const Outcome outcome = Run(args, k_noDisplay);
+        const std::string joined = fmt::format("{}", fmt::join(args, " "));
+        EXPECT_NE(outcome.Status, 0) << joined;
+        ASSERT_EQ(Lines(outcome.Stderr).size(), 1u) << joined << "\n" << outcome.Stderr;
+        EXPECT_THAT(outcome.Stderr, testing::HasSubstr("No display")) << joined;
+        EXPECT_THAT(outcome.Stderr, testing::HasSubstr("--headless")) << joined;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("flat.png")));
+}
+
+TEST_F(Program, ACommandThatCannotBeCarriedOutEndsTheRunNamingIt)
+{
+    Write("tap.txt", "0 box 0 0.5 4 1 1 1\n5 tap Jump\n");
+    Write("shot.txt", "2 screenshot " + Path("no/such/folder/shot.png").string() + "\n");
+    struct Case
+    {
+        std::string Script;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"tap.txt", Path("tap.txt").string() + ":2: no visible button 'Jump'"},
+        {"shot.txt", Path("shot.txt").string() + ":1: cannot write '" + Path("no/such/folder/shot.png").string()},
+    };
+    for (const Case& c : cases)
+    {
+        const Outcome outcome = Run({"--headless", "--scene", "Flat", "--script", Path(c.Script).string(), "--frames",
+                                     "10", "--trace", Path("t.jsonl").string()});
+        EXPECT_NE(outcome.Status, 0) << c.Script;
+        ASSERT_EQ(Lines(outcome.Stderr).size(), 1u) << c.Script << "\n" << outcome.Stderr;
+        EXPECT_THAT(outcome.Stderr, testing::HasSubstr(c.Message)) << c.Script;
+        // It stops at the frame that failed.
+        EXPECT_LT(Lines(ReadFile(Path("t.jsonl"))).size(), 10u) << c.Script;
+    }
+}
 } // namespace
+} // namespace Testing

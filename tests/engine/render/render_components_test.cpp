@@ -198,6 +198,25 @@ TEST_F(RenderComponentsTest, ScreenLayersDrawOverTheSceneInTheirOrder)
     EXPECT_EQ(image.At(80, 80), 0x0000ffffu);
 }
 
+TEST_F(RenderComponentsTest, TheLastEnabledSceneLightingSetsTheSky)
+{
+    // The camera looks along the horizon, into the sky's horizon colour.
+    const std::uint32_t before = Shot().At(10, 10);
+    Object& red = World().CreateObject("Red");
+    red.AddComponent<SceneLighting>().Settings.SkyHorizon = Rgb(0xff0000);
+    red.GetComponent<SceneLighting>()->Settings.SkyZenith = Rgb(0xff0000);
+    Object& green = World().CreateObject("Green");
+    green.AddComponent<SceneLighting>().Settings.SkyHorizon = Rgb(0x00ff00);
+    green.GetComponent<SceneLighting>()->Settings.SkyZenith = Rgb(0x00ff00);
+    EXPECT_EQ(Shot().At(10, 10) & 0xffff00ffu, 0x00ff00ffu);
+    green.SetActive(false);
+    EXPECT_EQ(Shot().At(10, 10) & 0xff00ffffu, 0xff0000ffu);
+    red.SetActive(false);
+    // With none, the environment last drawn with stays.
+    EXPECT_EQ(Shot().At(10, 10) & 0xff00ffffu, 0xff0000ffu);
+    EXPECT_NE(before & 0xff00ffffu, 0xff0000ffu);
+}
+
 TEST_F(RenderComponentsTest, AScreenshotThatCannotBeWrittenSaysWhy)
 {
     std::string result;

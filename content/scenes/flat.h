@@ -1,0 +1,44 @@
+#pragma once
+
+// Flat: endless level ground under the sky, the player's place at the origin facing +z, and a
+// camera behind it that keeps its heading until the player drags the view. Its touch controls are
+// the movement stick and the look area; whatever stands on the ground comes from scripts or from
+// the scenes that build on this one.
+
+#include "engine/scene/component.h"
+
+#include <string>
+
+namespace Engine
+{
+class World;
+}
+
+namespace Content
+{
+void BuildFlat(Engine::World& a_world);
+
+// Keeps its object under the main camera, moved in whole repeats of the ground's picture so that
+// the grid seems to stand still while the ground never ends.
+class EndlessGround : public Engine::Component
+{
+public:
+    // After the camera has moved for the frame.
+    static constexpr int k_executionOrder = 10001;
+
+    void LateUpdate() override;
+};
+
+// Turns the free-look camera on its object by the look area's axes: dragging right turns the view
+// right, dragging up lowers the camera to look up.
+class CameraLook : public Engine::Component
+{
+public:
+    std::string HorizontalAxis = "Look X";
+    std::string VerticalAxis = "Look Y";
+    float TurnsPerPixel = 1.0f / 3000.0f; // of the orbit, per reference pixel dragged across
+    float HeightPerPixel = 1.0f / 700.0f; // of the orbit's vertical value, per reference pixel up
+
+    void Update() override;
+};
+} // namespace Content
