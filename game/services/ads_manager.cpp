@@ -194,7 +194,7 @@ Engine::AdSize AdsManager::GetAdSizeFromBannerType(BannerType a_type)
 void AdsManager::CreateAdMobBanner1()
 {
     Engine::Services* services = ServicesOrNull();
-    if (!services || !UseADMobBanner1 || isBanner1Created)
+    if (!services || !m_adsStarted || !UseADMobBanner1 || isBanner1Created)
         return;
     admobBannerView1 =
         services->Ads().CreateBanner(admobBannerAdUnitId1, GetAdSizeFromBannerType(banner1Type), banner1Position);
@@ -216,7 +216,7 @@ void AdsManager::CreateAdMobBanner1()
 void AdsManager::CreateAdMobBanner2()
 {
     Engine::Services* services = ServicesOrNull();
-    if (!services || !UseADMobBanner2 || isBanner2Created)
+    if (!services || !m_adsStarted || !UseADMobBanner2 || isBanner2Created)
         return;
     admobBannerView2 =
         services->Ads().CreateBanner(admobBannerAdUnitId2, GetAdSizeFromBannerType(banner2Type), banner2Position);
@@ -309,8 +309,11 @@ void AdsManager::ShowAdMobMediumRect()
 void AdsManager::CreateMediumRectBanner()
 {
     Engine::Services* services = ServicesOrNull();
-    if (!services)
+    if (!services || !m_adsStarted)
+    {
+        isMediumRectCreating = false;
         return;
+    }
     admobMediumRectBannerView =
         services->Ads().CreateBanner(admobMediumRectAdUnitId, Engine::AdSize::MediumRectangle, mediumRectPosition);
     const Engine::LifetimeWatch watch = Watch();
