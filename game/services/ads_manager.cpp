@@ -46,6 +46,12 @@ AdsManager::AdsManager()
     RegisterMethod("ShowAdmobInterstitial2WithLoading", [this] { ShowAdmobInterstitial2WithLoading(); });
     RegisterMethod("ShowAdmobInterstitial3WithLoading", [this] { ShowAdmobInterstitial3WithLoading(); });
     RegisterMethod("ForceStopAppOpen", [this] { ForceStopAppOpen(); });
+    RegisterMethod("ShowAdmobAppOpenAtStart", [this] { ShowAdmobAppOpenAtStart(); });
+    RegisterMethod("ShowRewardedExample", [this] { ShowRewardedExample(); });
+    RegisterMethod("ShowRewardedInterstitialExample", [this] { ShowRewardedInterstitialExample(); });
+    RegisterMethod("ShowAdMobRewardedInterstitialWithLoadingExample",
+                   [this] { ShowAdMobRewardedInterstitialWithLoadingExample(); });
+    RegisterMethod("ShowAdMobRewardedWithLoadingExample", [this] { ShowAdMobRewardedWithLoadingExample(); });
 }
 
 Engine::Services* AdsManager::ServicesOrNull() const { return Engine::Services::Current(); }
@@ -1025,6 +1031,38 @@ void AdsManager::OnAppOpenCall()
 {
     HideBannersOnAppOpenAd();
     CanShowAppOpenAfterDelay();
+}
+
+void AdsManager::ShowAdmobAppOpenAtStart()
+{
+    ShowAdMobAppOpen();
+    InitilializedAppOpenAD();
+    LoadMaxAppOpen();
+}
+
+void AdsManager::WatchReward()
+{
+    ShowMaxRewardedAd([] {});
+}
+
+void AdsManager::ShowRewardedExample()
+{
+    ShowRewardedWithMediation([] {});
+}
+
+void AdsManager::ShowRewardedInterstitialExample()
+{
+    ShowAdMobRewardedInterstitial([] {});
+}
+
+void AdsManager::ShowAdMobRewardedInterstitialWithLoadingExample()
+{
+    ShowAdRewardedInterstitialWithLoading([] {});
+}
+
+void AdsManager::ShowAdMobRewardedWithLoadingExample()
+{
+    ShowRewardedWithLoading([] {}, false);
 }
 
 // ---- loading panel ----------------------------------------------------------------------------
