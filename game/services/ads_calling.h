@@ -7,9 +7,8 @@
 // failed fetch it writes fixed fallback values instead.
 
 #include "engine/device/owned_callback.h"
-#include "engine/scene/component.h"
 #include "engine/scene/ref.h"
-#include "engine/services/remote_config.h"
+#include "game/services/remote_starter.h"
 
 #include <string>
 
@@ -17,7 +16,7 @@ namespace Game
 {
 class AdsManager;
 
-class AdsCalling : public Engine::Component
+class AdsCalling : public RemoteStarter
 {
 public:
     AdsCalling();
@@ -62,7 +61,6 @@ public:
     std::string AppOpenAfterInterString = "AppOpenAfterInterAd";
     std::string BannerRivertString = "BannerRivert";
     std::string TimerAdValue = "TimerADValue";
-    bool isFirebaseInitialized = false;
 
     // Requests; each goes to the ad manager at once (nothing when there is none).
     void ShowTopBanners();
@@ -79,16 +77,16 @@ public:
     void DoDebug(const std::string& a_msg) const;
 
     void Awake() override;
-    void Start() override;
     void OnDestroy() override;
 
-    // The chain's steps.
-    Engine::Routine CheckInternetAndInitialize();
-    void InitializeFirebase();
-    void remoteFetch();
-    void FetchDataAsync();
-    void FetchComplete(Engine::TaskState a_fetchTask);
+    // Reads the fifteen keys into the facade and the manager.
     void showFetchData();
+
+protected:
+    void OnOffline() override;
+    void OnFetchFailed() override;
+    void OnActivated() override;
+    bool TakesPart() const override { return !m_duplicate; }
 
 private:
     void WriteOfflineValues();

@@ -46,6 +46,12 @@ AdsManager::AdsManager()
     RegisterMethod("ShowAdmobInterstitial2WithLoading", [this] { ShowAdmobInterstitial2WithLoading(); });
     RegisterMethod("ShowAdmobInterstitial3WithLoading", [this] { ShowAdmobInterstitial3WithLoading(); });
     RegisterMethod("ForceStopAppOpen", [this] { ForceStopAppOpen(); });
+    RegisterMethod("ShowAdmobAppOpenAtStart", [this] { ShowAdmobAppOpenAtStart(); });
+    RegisterMethod("ShowRewardedExample", [this] { ShowRewardedExample(); });
+    RegisterMethod("ShowRewardedInterstitialExample", [this] { ShowRewardedInterstitialExample(); });
+    RegisterMethod("ShowAdMobRewardedInterstitialWithLoadingExample",
+                   [this] { ShowAdMobRewardedInterstitialWithLoadingExample(); });
+    RegisterMethod("ShowAdMobRewardedWithLoadingExample", [this] { ShowAdMobRewardedWithLoadingExample(); });
 }
 
 Engine::Services* AdsManager::ServicesOrNull() const { return Engine::Services::Current(); }
@@ -194,7 +200,7 @@ Engine::AdSize AdsManager::GetAdSizeFromBannerType(BannerType a_type)
 void AdsManager::CreateAdMobBanner1()
 {
     Engine::Services* services = ServicesOrNull();
-    if (!services || !UseADMobBanner1 || isBanner1Created)
+    if (!services || !m_adsStarted || !UseADMobBanner1 || isBanner1Created)
         return;
     admobBannerView1 =
         services->Ads().CreateBanner(admobBannerAdUnitId1, GetAdSizeFromBannerType(banner1Type), banner1Position);
@@ -216,7 +222,7 @@ void AdsManager::CreateAdMobBanner1()
 void AdsManager::CreateAdMobBanner2()
 {
     Engine::Services* services = ServicesOrNull();
-    if (!services || !UseADMobBanner2 || isBanner2Created)
+    if (!services || !m_adsStarted || !UseADMobBanner2 || isBanner2Created)
         return;
     admobBannerView2 =
         services->Ads().CreateBanner(admobBannerAdUnitId2, GetAdSizeFromBannerType(banner2Type), banner2Position);
@@ -309,8 +315,11 @@ void AdsManager::ShowAdMobMediumRect()
 void AdsManager::CreateMediumRectBanner()
 {
     Engine::Services* services = ServicesOrNull();
-    if (!services)
+    if (!services || !m_adsStarted)
+    {
+        isMediumRectCreating = false;
         return;
+    }
     admobMediumRectBannerView =
         services->Ads().CreateBanner(admobMediumRectAdUnitId, Engine::AdSize::MediumRectangle, mediumRectPosition);
     const Engine::LifetimeWatch watch = Watch();
@@ -1022,6 +1031,38 @@ void AdsManager::OnAppOpenCall()
 {
     HideBannersOnAppOpenAd();
     CanShowAppOpenAfterDelay();
+}
+
+void AdsManager::ShowAdmobAppOpenAtStart()
+{
+    ShowAdMobAppOpen();
+    InitilializedAppOpenAD();
+    LoadMaxAppOpen();
+}
+
+void AdsManager::WatchReward()
+{
+    ShowMaxRewardedAd([] {});
+}
+
+void AdsManager::ShowRewardedExample()
+{
+    ShowRewardedWithMediation([] {});
+}
+
+void AdsManager::ShowRewardedInterstitialExample()
+{
+    ShowAdMobRewardedInterstitial([] {});
+}
+
+void AdsManager::ShowAdMobRewardedInterstitialWithLoadingExample()
+{
+    ShowAdRewardedInterstitialWithLoading([] {});
+}
+
+void AdsManager::ShowAdMobRewardedWithLoadingExample()
+{
+    ShowRewardedWithLoading([] {}, false);
 }
 
 // ---- loading panel ----------------------------------------------------------------------------

@@ -232,6 +232,16 @@ public:
     void ForceStopAppOpen() { CanShowAppOpenAfterDelay(); }
     void CanShowAppOpenManually(bool a_Status) { AllowedToShowAppOpenAd = a_Status; }
     void OnAppOpenCall();
+    void ShowAdmobAppOpenAtStart();
+    // Shows the mediation rewarded ad with a callback that does nothing.
+    void WatchReward();
+    // Demonstrations for scene widgets: each passes a callback that does nothing.
+    void ShowRewardedExample();
+    void ShowRewardedInterstitialExample();
+    void ShowAdMobRewardedInterstitialWithLoadingExample();
+    void ShowAdMobRewardedWithLoadingExample();
+    // The mediation app-open ad is ready and has not expired; no expiry is ever set, so never.
+    bool IsAdAvailable() const { return false; }
 
     // Revenue reports.
     void OnAdRevenuePaidEvent(const std::string& a_unitId, const Engine::MediationAdInfo& a_info);

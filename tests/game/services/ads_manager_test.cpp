@@ -1,5 +1,4 @@
-#include "engine/audio/audio_listener.h"
-#include "game/services/timer_ad_hold.h"
+#include "engine/core/log.h"
 #include "tests/game/services/ads_world.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +185,30 @@ TEST(AdsFullScreen, AppOpenBlockedForFiveSecondsAfterAnInterstitial)
     world.Resume();
     world.Frames(2);
     EXPECT_EQ(world.ShownOf({"m-appopen", "a-appopen"}), Strings{"m-appopen"});
+}
+// With the switch on, an app-open ad follows a closed interstitial of either network, whatever
+// the block.
+TEST(AdsFullScreen, AppOpenFollowsAnInterstitialWhenSwitchedOn)
+{
+    for (const bool mediation : {true, false})
+    {
+        SCOPED_TRACE(mediation ? "mediation interstitial" : "first network's slot 1");
+        Engine::LogCapture log;
+        AdsWorld world;
+        Settle(world);
+        world.AllSwitches();
+        AdsManager& m = *world.Manager;
+        m.AppOpenAfterInter = true;
+        m.MAXInterstitialADSwitch = mediation;
+        m.ShowInterstitialWithMediation();
+        world.Frames(1);
+        ASSERT_TRUE(world.IsShown(mediation ? "m-inter" : "a-inter"));
+        ASSERT_GT(m.AppOpenCalls, 0);
+        ASSERT_TRUE(world.Ui.TapButton("Close"));
+        world.Frames(2);
+        EXPECT_TRUE(world.IsShown("a-appopen"));
+        EXPECT_EQ(log.Count(Engine::LogLevel::Message, "Check.A"), mediation ? 1 : 0);
+    }
 }
 } // namespace
 } // namespace Game

@@ -1,5 +1,3 @@
-#include "engine/audio/audio_listener.h"
-#include "game/services/timer_ad_hold.h"
 #include "tests/game/services/ads_world.h"
 
 #include <gtest/gtest.h>

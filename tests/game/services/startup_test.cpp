@@ -1,4 +1,5 @@
 #include "engine/core/log.h"
+#include "game/services/ad_components.h"
 #include "tests/engine/device/loopback_server.h"
 #include "tests/game/services/ads_world.h"
 
@@ -129,6 +130,19 @@ TEST(AdsStartupThreaded, UnreadableKeyFallsBackToTheFetchFailedValues)
     EXPECT_TRUE(world.Manager->AdMobBannerADSwitch);
     EXPECT_FALSE(world.Facade->admobbanner) << "the copy keeps its fetched value";
     EXPECT_TRUE(world.Facade->isTimerAdShowing);
+}
+
+// The log-only starter runs the same chain and writes nothing the game reads.
+TEST(AdsStartupThreaded, LogOnlyStarterLeavesTheSwitchesAlone)
+{
+    Engine::Testing::LoopbackServer server(200);
+    Engine::LogCapture log;
+    AdsWorld world(Json(server.Port(), R"(, "remoteConfig": {"values": {"MainAdSwitch_B": true}})"));
+    world.GameRuntime.GetWorld().CreateObject("Remote").AddComponent<MyFirebase>().adsData = world.Manager;
+    RunChain(world, "Remote data loaded (last fetch time");
+    EXPECT_EQ(log.Count(Engine::LogLevel::Message, "Firebase is initialized successfully!"), 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Message, "Remote data loaded (last fetch time"), 1);
+    EXPECT_FALSE(world.Manager->adSwitchFirebase);
 }
 
 // The facade is a single instance and passes requests on; its debug lines only when allowed.
