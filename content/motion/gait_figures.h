@@ -1,0 +1,66 @@
+#pragma once
+
+// Gait figures read from captured walking (1.3 m/s) and running (4.9 m/s) of one actor, and how
+// they carry over to other speeds. Steps are single steps, one foot's plant to the other's.
+
+namespace Content::Gait
+{
+// Captured walking: 1.29 m/s at 1.78 steps a second (0.73 m a step), each foot down 58% of the
+// cycle, the hips rising and falling 9 cm.
+inline constexpr float k_walkSpeed = 1.29f;      // m/s
+inline constexpr float k_walkCadence = 1.78f;    // steps/s
+inline constexpr float k_walkDuty = 0.60f;       // share of the cycle a foot is down
+inline constexpr float k_walkBob = 0.09f;        // metres, rise and fall of the hips
+inline constexpr float k_walkStepWidth = 0.12f;  // metres between the feet's centre lines
+inline constexpr float k_walkClearance = 0.07f;  // metres the swinging ankle rises
+inline constexpr float k_walkHeelStrike = 16.0f; // degrees of toe up as the heel lands
+inline constexpr float k_walkToeOff = 38.0f;     // degrees of heel up as the toe leaves
+inline constexpr float k_walkArmSwing = 20.0f;   // degrees either way at the shoulder
+inline constexpr float k_walkElbow = 18.0f;      // degrees of bend
+inline constexpr float k_walkSway = 0.022f;      // metres the hips move toward the standing foot
+
+// Captured running: 4.92 m/s at 3.16 steps a second (1.56 m a step), each foot down about a
+// quarter of the cycle, the hips rising and falling 12 cm and riding 6 cm lower than walking.
+inline constexpr float k_runSpeed = 4.92f;
+inline constexpr float k_runCadence = 3.16f;
+inline constexpr float k_runDuty = 0.30f;
+inline constexpr float k_runBob = 0.12f;
+inline constexpr float k_runDrop = 0.06f; // metres the hips ride lower than standing
+inline constexpr float k_runStepWidth = 0.05f;
+inline constexpr float k_runClearance = 0.22f;
+inline constexpr float k_runHeelStrike = 6.0f;
+inline constexpr float k_runToeOff = 45.0f;
+inline constexpr float k_runArmSwing = 38.0f;
+inline constexpr float k_runElbow = 85.0f;
+inline constexpr float k_runSway = 0.008f;
+
+// Cadence grows with speed as a power: steps lengthen faster than they quicken. The running
+// exponent puts a 10 m/s sprint at 4.3 steps a second, 2.3 m a step.
+inline constexpr float k_walkCadenceExponent = 0.40f;
+inline constexpr float k_runCadenceExponent = 0.43f;
+inline constexpr float k_sprintDuty = 0.24f; // at 10 m/s
+inline constexpr float k_sprintBob = 0.09f;
+inline constexpr float k_sprintArmSwing = 55.0f;
+inline constexpr float k_sprintElbow = 95.0f;
+
+// Walking turns to running between these speeds, m/s.
+inline constexpr float k_walkRunLow = 2.7f;
+inline constexpr float k_walkRunHigh = 3.3f;
+
+// Stepping on the spot to turn or settle: steps a second, and how far from its place under the
+// hips a standing foot may be before it steps, metres.
+inline constexpr float k_settleCadence = 2.0f;
+inline constexpr float k_settleTolerance = 0.06f;
+inline constexpr float k_standSpeed = 0.12f; // m/s below which the runner stands
+
+// Trunk lean forward: degrees per m/s of speed and per m/s² of acceleration.
+inline constexpr float k_leanPerSpeed = 1.1f;
+inline constexpr float k_leanPerAcceleration = 2.8f;
+inline constexpr float k_pelvisTwist = 6.0f;     // degrees either way
+inline constexpr float k_counterRotation = 1.7f; // chest turn against the pelvis, times its twist
+
+// Crouched: hips lower, trunk forward, shorter steps.
+inline constexpr float k_crouchDrop = 0.30f;      // metres
+inline constexpr float k_crouchLean = 28.0f;      // degrees
+inline constexpr float k_crouchStepScale = 0.75f; // of the upright step at the same speed
+} // namespace Content::Gait
