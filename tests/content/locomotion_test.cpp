@@ -1,0 +1,139 @@
+#include "content/body/skeleton.h"
+#include "content/motion/clip_measure.h"
+#include "content/motion/locomotion_set.h"
+#include "content/motion/root_path.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+using Engine::Vec2;
+using Engine::Vec3;
+
+float FirstTimeAt(const std::vector<Content::PathFrame>& a_path, bool a_above, float a_speed)
+{
+    for (size_t frame = 0; frame < a_path.size(); ++frame)
+        if ((glm::length(a_path[frame].Velocity) >= a_speed) == a_above)
+            return static_cast<float>(frame) / 30.0f;
+    return -1.0f;
+}
+
+TEST(RootPath, StartsAndStopsTakeAsLongAsARunnersDo)
+{
+    Content::PathSettings settings;
+    settings.MaxSpeed = 5.0f;
+    const auto start = Content::MakeRootPath({{0.0f, Vec2{0.0f, 1.0f}}}, settings, 3.0f);
+    const float reach = FirstTimeAt(start, true, 4.0f);
+    EXPECT_GT(reach, 0.85f);
+    EXPECT_LT(reach, 1.4f);
+
+    settings.StartVelocity = Vec3{0.0f, 0.0f, 4.0f};
+    const auto stop = Content::MakeRootPath({{0.0f, Vec2{0.0f}}}, settings, 4.0f);
+    const float still = FirstTimeAt(stop, false, 0.1f);
+    EXPECT_GT(still, 1.2f);
+    EXPECT_LT(still, 2.4f);
+    // It comes to rest facing where it ran, and stays there.
+    EXPECT_NEAR(stop.back().Yaw, 0.0f, 1e-3f);
+    EXPECT_LT(glm::length(stop.back().Velocity), 1e-3f);
+}
+
+TEST(RootPath, FacingFollowsTheStickOrTheStrafeDirection)
+{
+    Content::PathSettings settings;
+    settings.MaxSpeed = 4.5f;
+    const auto turn = Content::MakeRootPath({{0.0f, Vec2{1.0f, 0.0f}}}, settings, 2.0f);
+    EXPECT_NEAR(turn.back().Yaw, 90.0f, 1.0f);
+    settings.Strafe = true;
+    settings.StrafeYaw = -30.0f;
+    const auto strafe = Content::MakeRootPath({{0.0f, Vec2{1.0f, 0.0f}}}, settings, 2.0f);
+    EXPECT_NEAR(strafe.back().Yaw, -30.0f, 1.0f);
+    EXPECT_NEAR(strafe.back().Velocity.x, 4.5f, 0.05f);
+}
+
+class LocomotionClips : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        for (const Content::MotionRecipe& recipe : Content::LocomotionRecipes())
+            s_clips.push_back({recipe, Content::MakeClip(recipe)});
+    }
+    static void TearDownTestSuite() { s_clips.clear(); }
+
+    struct Made
+    {
+        Content::MotionRecipe Recipe;
+        std::shared_ptr<Engine::AnimationClip> Clip;
+    };
+    static inline std::vector<Made> s_clips;
+};
+
+TEST_F(LocomotionClips, CoverEveryGaitStartStopCutAndTurn)
+{
+    std::vector<std::string> names;
+    for (const Made& made : s_clips)
+        names.push_back(made.Recipe.Name);
+    for (const char* name : {"Walk", "Run", "Sprint", "RunArcLeft_3m", "RunArcRight_12m", "RunStart_BackLeft",
+                             "WalkStop", "RunCutLeft_45", "RunCutRight_180", "WalkToRun", "SprintToRun",
+                             "Strafe_BackRight", "Crouch_Left", "TurnOnSpotRight_90", "Idle"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+}
+
+TEST_F(LocomotionClips, SteadyClipsKeepTheirSpeedAndPlantTheirFeet)
+{
+    const auto skeleton = Content::HumanSkeleton();
+    int steady = 0;
+    for (const Made& made : s_clips)
+    {
+        if (made.Recipe.SteadySpeed <= 0.0f)
+            continue;
+        ++steady;
+        SCOPED_TRACE(made.Recipe.Name);
+        EXPECT_NEAR(Content::RootSpeed(*made.Clip), made.Recipe.SteadySpeed, 0.1f * made.Recipe.SteadySpeed);
+        EXPECT_LE(Content::ToeSlip(*made.Clip, *skeleton), 0.25f);
+    }
+    EXPECT_GE(steady, 20);
+}
+
+TEST_F(LocomotionClips, FeetNeverSinkIntoTheGround)
+{
+    const auto skeleton = Content::HumanSkeleton();
+    const int joints[] = {Content::Index(Content::BodyJoint::LeftFoot), Content::Index(Content::BodyJoint::RightFoot),
+                          Content::Index(Content::BodyJoint::LeftToes), Content::Index(Content::BodyJoint::RightToes)};
+    for (const Made& made : s_clips)
+    {
+        SCOPED_TRACE(made.Recipe.Name);
+        ASSERT_GE(made.Clip->FrameCount(), 30);
+        float lowest = 1.0f;
+        for (const int joint : joints)
+            for (const Vec3& point : Content::JointPath(*made.Clip, *skeleton, joint))
+                lowest = std::min(lowest, point.y);
+        // The toe joint sits a little above the sole; 3 cm below it is the most allowed.
+        EXPECT_GT(lowest, Content::k_toeHeight - 0.03f);
+    }
+}
+
+TEST_F(LocomotionClips, IdlesStandStillAndBreathe)
+{
+    const auto skeleton = Content::HumanSkeleton();
+    for (const Made& made : s_clips)
+    {
+        if (made.Recipe.Kind != Content::MotionKind::Idle)
+            continue;
+        SCOPED_TRACE(made.Recipe.Name);
+        EXPECT_LT(Content::RootSpeed(*made.Clip), 0.01f);
+        const auto chest = Content::JointPath(*made.Clip, *skeleton, Content::Index(Content::BodyJoint::Head));
+        float low = 10.0f;
+        float high = -10.0f;
+        for (const Vec3& point : chest)
+        {
+            low = std::min(low, point.z);
+            high = std::max(high, point.z);
+        }
+        EXPECT_GT(high - low, 0.002f);
+        EXPECT_LT(high - low, 0.05f);
+    }
+}
+} // namespace
