@@ -32,17 +32,17 @@ std::string SaveContactSheet(const Engine::AnimationClip& a_clip, const Engine::
     std::string saved;
     {
         Engine::Renderer renderer(*window);
-        // From the left: the camera looks along +x, so the runner's forward (+z) points right on
-        // the picture and frames run from left to right.
+        // From the runner's right: the camera looks along −x, so the runner's forward (+z) points
+        // right on the picture and frames run from left to right.
         constexpr float k_viewHeight = 2.3f; // metres shown top to bottom
         const float slotMetres =
             k_viewHeight * static_cast<float>(a_settings.SlotWidth) / static_cast<float>(a_settings.Height);
         Engine::CameraView camera;
         camera.Orthographic = true;
         camera.OrthographicSize = k_viewHeight * 0.5f;
-        camera.Rotation = Engine::LookRotation(Vec3{1.0f, 0.0f, 0.0f});
+        camera.Rotation = Engine::LookRotation(Vec3{-1.0f, 0.0f, 0.0f});
         const float width = slotMetres * static_cast<float>(a_settings.Frames);
-        camera.Position = Vec3{-20.0f, k_viewHeight * 0.5f - 0.15f, width * 0.5f};
+        camera.Position = Vec3{20.0f, k_viewHeight * 0.5f - 0.15f, width * 0.5f};
         camera.Far = 60.0f;
 
         const auto ground = Engine::MakeMesh(Engine::Primitives::Box(Vec3{1.0f}));

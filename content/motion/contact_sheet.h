@@ -1,7 +1,7 @@
 #pragma once
 
 // A contact sheet: a dozen evenly spaced frames of a clip side by side on one picture, seen from
-// the runner's left, drawn with the real skinned mesh. Each frame stands in a slot of its own with
+// the runner's right, drawn with the real skinned mesh. Each frame stands in a slot of its own with
 // the ground under it, so that bent-back knees and floating feet show at a glance.
 
 #include "content/body/characters.h"

@@ -61,7 +61,9 @@ Figures FiguresAt(float a_speed, bool a_crouch)
     f.Moving = Smooth(v / 0.8f);
     f.Running = running;
     f.Cadence = Engine::LerpUnclamped(walkCadence, runCadence, running) / (a_crouch ? k_crouchStepScale : 1.0f);
-    f.Duty = Engine::LerpUnclamped(k_walkDuty, Engine::LerpUnclamped(k_runDuty, k_sprintDuty, sprint), running);
+    const float walkDuty = Engine::Lerp(k_walkDuty, k_briskWalkDuty, (v - k_walkSpeed) / (2.5f - k_walkSpeed));
+    f.Duty = Engine::LerpUnclamped(walkDuty, Engine::LerpUnclamped(k_runDuty, k_sprintDuty, sprint), running);
+    f.Cadence = std::max(f.Cadence, 2.0f * f.Duty * v / k_maxStanceTravel);
     const float walkBob = k_walkBob * std::min(1.0f, v / k_walkSpeed) * (a_crouch ? 0.5f : 1.0f);
     f.Bob = Engine::LerpUnclamped(walkBob, Engine::LerpUnclamped(k_runBob, k_sprintBob, sprint), running);
     f.Drop = running * k_runDrop + (a_crouch ? k_crouchDrop : 0.0f);
@@ -119,6 +121,9 @@ struct FootState
     Vec3 LiftAnkle{0.0f};
     float LiftPitch = 0.0f;
     float LiftYaw = 0.0f;
+    Vec3 LiftRoot{0.0f};    // where the root was then
+    float LiftPhase = 0.0f; // where in the cycle it left the ground
+    float LastPhase = 0.0f;
 };
 
 // Toe-out of each foot, degrees, away from the body's centre line.
@@ -196,7 +201,10 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
                 foot.LiftAnkle -= a_path[0].Velocity * sinceLift;
                 foot.LiftPitch = -start.ToeOff;
                 foot.LiftYaw = foot.Yaw;
+                foot.LiftPhase = start.Duty;
+                foot.LiftRoot = a_path[0].Position - a_path[0].Velocity * sinceLift;
             }
+            foot.LastPhase = local;
         }
     }
 
@@ -227,7 +235,14 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
         {
             FootState& foot = feet[k];
             const float local = Fraction(phase - foot.Offset);
-            const bool down = local < f.Duty;
+            // A foot lands only as its cycle comes round and leaves once its share on the ground is
+            // up, so that a change of speed never plants a foot in mid-air.
+            const bool wrapped = local < foot.LastPhase - 0.5f;
+            // A standing foot also leaves once the body has gone as far past it as a leg allows.
+            const bool overreached =
+                glm::length(foot.Ball - NeutralBall(at, foot.Side, f.StepWidth)) > 0.6f * k_maxStanceTravel;
+            const bool down = foot.Down ? local < f.Duty && !wrapped && !overreached : wrapped;
+            foot.LastPhase = local;
             // Where this foot will be at its next mid-stance.
             const float toMidStance = (down ? 0.0f : 1.0f) - local + f.Duty * 0.5f;
             const PathFrame then = path.At(time + (rate > 0.0f ? std::max(toMidStance, 0.0f) / rate : 0.0f));
@@ -243,6 +258,8 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
                 foot.LiftAnkle = out.Ankle[k] = body[static_cast<size_t>(std::max(frame - 1, 0))].Ankle[k];
                 foot.LiftPitch = -f.ToeOff;
                 foot.LiftYaw = foot.Yaw;
+                foot.LiftPhase = local;
+                foot.LiftRoot = at.Position;
             }
             foot.Down = down;
 
@@ -265,15 +282,20 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
             }
             else
             {
-                const float s = (local - f.Duty) / std::max(1.0f - f.Duty, 0.01f);
+                const float s = Engine::Clamp01((local - foot.LiftPhase) / std::max(1.0f - foot.LiftPhase, 0.01f));
                 const float eased = Smooth(s);
                 const Vec3 landing = PlantedAnkle(target, targetYaw, f.HeelStrike);
                 const float reach = glm::length(Vec3{landing.x - foot.LiftAnkle.x, 0.0f, landing.z - foot.LiftAnkle.z});
                 const float clearance = f.Clearance * Engine::Clamp(reach / 0.6f, 0.35f, 1.0f);
                 // Running, the heel kicks up early in the swing; walking, the arc is even.
                 const float arc = std::sin(Engine::k_pi * std::pow(s, Engine::LerpUnclamped(1.0f, 0.65f, f.Running)));
-                ankle = foot.LiftAnkle + (landing - foot.LiftAnkle) * eased + Vec3{0.0f, clearance * arc, 0.0f};
-                pitch = Engine::LerpUnclamped(foot.LiftPitch, f.HeelStrike, eased);
+                // Early in the swing the foot goes with the body, as the knee folds under the hips;
+                // late in it the foot reaches for where it will land.
+                const Vec3 carried =
+                    at.Position + (foot.LiftAnkle - foot.LiftRoot) * (1.0f - eased) + (landing - then.Position) * eased;
+                const Vec3 reached = foot.LiftAnkle + (landing - foot.LiftAnkle) * eased;
+                ankle = carried + (reached - carried) * Smooth(s * s) + Vec3{0.0f, clearance * arc, 0.0f};
+                pitch = Engine::LerpUnclamped(foot.LiftPitch, f.HeelStrike, Smooth(s));
                 yaw = foot.LiftYaw + Engine::DeltaAngle(foot.LiftYaw, targetYaw) * eased;
                 // Keep the toes and heel above the ground.
                 const Quat rotation = FootRotation(yaw, pitch);
@@ -369,7 +391,7 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
     // Lower the hips smoothly wherever a leg would not reach: the most over a few frames either
     // side, averaged.
     std::vector<float> held(lower.size());
-    constexpr int k_window = 3;
+    constexpr int k_window = 2;
     for (int frame = 0; frame < frames; ++frame)
     {
         float most = 0.0f;

@@ -10,6 +10,7 @@ namespace Content::Gait
 inline constexpr float k_walkSpeed = 1.29f;      // m/s
 inline constexpr float k_walkCadence = 1.78f;    // steps/s
 inline constexpr float k_walkDuty = 0.60f;       // share of the cycle a foot is down
+inline constexpr float k_briskWalkDuty = 0.54f;  // at 2.5 m/s, close to where walking gives way
 inline constexpr float k_walkBob = 0.09f;        // metres, rise and fall of the hips
 inline constexpr float k_walkStepWidth = 0.12f;  // metres between the feet's centre lines
 inline constexpr float k_walkClearance = 0.07f;  // metres the swinging ankle rises
@@ -20,14 +21,14 @@ inline constexpr float k_walkElbow = 18.0f;      // degrees of bend
 inline constexpr float k_walkSway = 0.022f;      // metres the hips move toward the standing foot
 
 // Captured running: 4.92 m/s at 3.16 steps a second (1.56 m a step), each foot down about a
-// quarter of the cycle, the hips rising and falling 12 cm and riding 6 cm lower than walking.
+// fifth to a quarter of the cycle, the hips rising and falling 12 cm and riding 6 cm lower than walking.
 inline constexpr float k_runSpeed = 4.92f;
 inline constexpr float k_runCadence = 3.16f;
-inline constexpr float k_runDuty = 0.30f;
+inline constexpr float k_runDuty = 0.24f;
 inline constexpr float k_runBob = 0.12f;
 inline constexpr float k_runDrop = 0.06f; // metres the hips ride lower than standing
 inline constexpr float k_runStepWidth = 0.05f;
-inline constexpr float k_runClearance = 0.22f;
+inline constexpr float k_runClearance = 0.40f; // the heel kicks up behind
 inline constexpr float k_runHeelStrike = 6.0f;
 inline constexpr float k_runToeOff = 45.0f;
 inline constexpr float k_runArmSwing = 38.0f;
@@ -36,12 +37,16 @@ inline constexpr float k_runSway = 0.008f;
 
 // Cadence grows with speed as a power: steps lengthen faster than they quicken. The running
 // exponent puts a 10 m/s sprint at 4.3 steps a second, 2.3 m a step.
-inline constexpr float k_walkCadenceExponent = 0.40f;
+inline constexpr float k_walkCadenceExponent = 0.50f;
 inline constexpr float k_runCadenceExponent = 0.43f;
-inline constexpr float k_sprintDuty = 0.24f; // at 10 m/s
+inline constexpr float k_sprintDuty = 0.20f; // at 10 m/s
 inline constexpr float k_sprintBob = 0.09f;
 inline constexpr float k_sprintArmSwing = 55.0f;
 inline constexpr float k_sprintElbow = 95.0f;
+
+// Whatever the gait, a foot stays down for no more than this much of the body's travel, metres:
+// quicker steps, not longer stances, carry the body faster.
+inline constexpr float k_maxStanceTravel = 1.0f;
 
 // Walking turns to running between these speeds, m/s.
 inline constexpr float k_walkRunLow = 2.7f;
@@ -54,7 +59,7 @@ inline constexpr float k_settleTolerance = 0.06f;
 inline constexpr float k_standSpeed = 0.12f; // m/s below which the runner stands
 
 // Trunk lean forward: degrees per m/s of speed and per m/s² of acceleration.
-inline constexpr float k_leanPerSpeed = 1.1f;
+inline constexpr float k_leanPerSpeed = 1.8f;
 inline constexpr float k_leanPerAcceleration = 2.8f;
 inline constexpr float k_pelvisTwist = 6.0f;     // degrees either way
 inline constexpr float k_counterRotation = 1.7f; // chest turn against the pelvis, times its twist
