@@ -323,8 +323,9 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
         const float breath = std::sin(2.0f * Engine::k_pi * a_style.BreathRate * time) * (1.0f - f.Moving);
         const float sway = -f.Sway * std::cos(2.0f * Engine::k_pi * (cycle - f.Duty * 0.5f));
         const Quat facing = Engine::YawRotation(at.Yaw);
-        out.Pelvis = at.Position + Vec3{0.0f, k_pelvisRestHeight - f.Drop + bob + 0.003f * breath, 0.0f} +
-                     facing * Vec3{sway, 0.0f, 0.0f};
+        const float sink = k_brakingSink * std::max(0.0f, -glm::dot(at.Acceleration, facing * Engine::k_forward));
+        out.Pelvis = at.Position + Vec3{0.0f, k_pelvisRestHeight - f.Drop - sink + bob + 0.003f * breath, 0.0f} +
+                     facing * Vec3{sway, 0.0f, 0.0f} + at.Acceleration * k_pushReach;
         const float twist = -k_pelvisTwist * f.Moving * std::cos(2.0f * Engine::k_pi * cycle);
         const float tilt = a_style.Crouch ? 12.0f : 0.0f;
         out.PelvisRotation = facing * Ry(twist) * Rx(tilt);
@@ -349,9 +350,10 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
         // Trunk: into acceleration and turns, against the pelvis; the head level.
         const Vec3 forward = facing * Engine::k_forward;
         const Vec3 right = facing * Engine::k_right;
+        const float push = glm::dot(at.Acceleration, forward);
         const float lean =
-            Engine::Clamp(k_leanPerSpeed * speed + k_leanPerAcceleration * glm::dot(at.Acceleration, forward), -10.0f,
-                          25.0f) +
+            Engine::Clamp(k_leanPerSpeed * speed + (push > 0.0f ? k_leanPerAcceleration : k_leanPerBraking) * push,
+                          -8.0f, 30.0f) +
             (a_style.Crouch ? k_crouchLean - tilt : 0.0f) + 1.2f * breath;
         const float roll = Engine::Clamp(
             0.5f * std::atan2(glm::dot(at.Acceleration, right), 9.81f) * Engine::k_radToDeg, -12.0f, 12.0f);

@@ -60,9 +60,12 @@ inline constexpr float k_standSpeed = 0.12f; // m/s below which the runner stand
 
 // Trunk lean forward: degrees per m/s of speed and per m/s² of acceleration.
 inline constexpr float k_leanPerSpeed = 1.8f;
-inline constexpr float k_leanPerAcceleration = 2.8f;
-inline constexpr float k_pelvisTwist = 6.0f;     // degrees either way
-inline constexpr float k_counterRotation = 1.7f; // chest turn against the pelvis, times its twist
+inline constexpr float k_leanPerAcceleration = 5.0f; // pushing off: the whole body tips forward
+inline constexpr float k_leanPerBraking = 1.5f;      // braking: the trunk barely leans back
+inline constexpr float k_pushReach = 0.02f;          // metres the hips ride ahead of the feet per m/s² of push
+inline constexpr float k_brakingSink = 0.015f;       // metres the hips sink per m/s² of braking
+inline constexpr float k_pelvisTwist = 6.0f;         // degrees either way
+inline constexpr float k_counterRotation = 1.7f;     // chest turn against the pelvis, times its twist
 
 // Crouched: hips lower, trunk forward, shorter steps.
 inline constexpr float k_crouchDrop = 0.30f;      // metres
