@@ -63,7 +63,9 @@ Figures FiguresAt(float a_speed, bool a_crouch)
     f.Cadence = Engine::LerpUnclamped(walkCadence, runCadence, running) / (a_crouch ? k_crouchStepScale : 1.0f);
     const float walkDuty = Engine::Lerp(k_walkDuty, k_briskWalkDuty, (v - k_walkSpeed) / (2.5f - k_walkSpeed));
     f.Duty = Engine::LerpUnclamped(walkDuty, Engine::LerpUnclamped(k_runDuty, k_sprintDuty, sprint), running);
-    f.Cadence = std::max(f.Cadence, 2.0f * f.Duty * v / k_maxStanceTravel);
+    if (a_crouch)
+        f.Duty = std::min(f.Duty, k_crouchDuty);
+    f.Cadence = std::max(f.Cadence, 2.0f * f.Duty * v / (a_crouch ? k_crouchStanceTravel : k_maxStanceTravel));
     const float walkBob = k_walkBob * std::min(1.0f, v / k_walkSpeed) * (a_crouch ? 0.5f : 1.0f);
     f.Bob = Engine::LerpUnclamped(walkBob, Engine::LerpUnclamped(k_runBob, k_sprintBob, sprint), running);
     f.Drop = running * k_runDrop + (a_crouch ? k_crouchDrop : 0.0f);

@@ -68,7 +68,9 @@ inline constexpr float k_pelvisTwist = 6.0f;         // degrees either way
 inline constexpr float k_counterRotation = 1.7f;     // chest turn against the pelvis, times its twist
 
 // Crouched: hips lower, trunk forward, shorter steps.
-inline constexpr float k_crouchDrop = 0.30f;      // metres
-inline constexpr float k_crouchLean = 28.0f;      // degrees
-inline constexpr float k_crouchStepScale = 0.75f; // of the upright step at the same speed
+inline constexpr float k_crouchDrop = 0.22f;         // metres
+inline constexpr float k_crouchLean = 28.0f;         // degrees
+inline constexpr float k_crouchDuty = 0.48f;         // a quick shuffle, never a lunge
+inline constexpr float k_crouchStanceTravel = 0.65f; // metres
+inline constexpr float k_crouchStepScale = 0.75f;    // of the upright step at the same speed
 } // namespace Content::Gait
