@@ -65,15 +65,16 @@ std::string SaveContactSheet(const Engine::AnimationClip& a_clip, const Engine::
                 skin[joint] = Engine::Compose(model[joint].Position, model[joint].Rotation) *
                               glm::inverse(Engine::Compose(restModel[joint].Position, restModel[joint].Rotation));
             const float slotCentre = slotMetres * (static_cast<float>(slot) + 0.5f);
-            Vec3 shift{0.0f, 0.0f, slotCentre};
+            Mat4 world = glm::translate(Engine::Mat4Identity(), Vec3{0.0f, 0.0f, slotCentre});
             if (!a_settings.KeepTravel)
             {
-                const Vec3 root = a_clip.ExtractedRoot(static_cast<float>(frame) * a_clip.FrameInterval()).Position;
-                shift -= Vec3{root.x, 0.0f, root.z};
+                const Engine::RootFrame root = a_clip.ExtractedRoot(static_cast<float>(frame) * a_clip.FrameInterval());
+                if (a_settings.FaceSide)
+                    world = world * glm::mat4_cast(glm::inverse(root.Rotation));
+                world = glm::translate(world, -Vec3{root.Position.x, 0.0f, root.Position.z});
             }
             else
-                shift -= Vec3{start.x, 0.0f, start.z};
-            const Mat4 world = glm::translate(Engine::Mat4Identity(), shift);
+                world = glm::translate(world, -Vec3{start.x, 0.0f, start.z});
             renderer.DrawSkinnedMesh(a_mesh, material, world, skin);
             // The ground of this slot, a little narrower than the slot so that the slots show.
             renderer.DrawMesh(ground, groundMaterial,

@@ -20,6 +20,9 @@ struct ContactSheetSettings
     // Keep each frame where the clip puts it (true) or stand it in its slot with its horizontal
     // root motion taken out (false).
     bool KeepTravel = false;
+    // Turn each frame about its root so that the runner faces right whichever way it is heading,
+    // so that turns are seen from the side too. Ignored when KeepTravel is set.
+    bool FaceSide = true;
 };
 
 // Draws off screen and writes a PNG. Returns an empty string, or one line that says why not.

@@ -325,7 +325,8 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
         const float breath = std::sin(2.0f * Engine::k_pi * a_style.BreathRate * time) * (1.0f - f.Moving);
         const float sway = -f.Sway * std::cos(2.0f * Engine::k_pi * (cycle - f.Duty * 0.5f));
         const Quat facing = Engine::YawRotation(at.Yaw);
-        const float sink = k_brakingSink * std::max(0.0f, -glm::dot(at.Acceleration, facing * Engine::k_forward));
+        const float sink = k_brakingSink * std::max(0.0f, -glm::dot(at.Acceleration, facing * Engine::k_forward)) +
+                           k_cuttingSink * std::abs(glm::dot(at.Acceleration, facing * Engine::k_right));
         out.Pelvis = at.Position + Vec3{0.0f, k_pelvisRestHeight - f.Drop - sink + bob + 0.003f * breath, 0.0f} +
                      facing * Vec3{sway, 0.0f, 0.0f} + at.Acceleration * k_pushReach;
         const float twist = -k_pelvisTwist * f.Moving * std::cos(2.0f * Engine::k_pi * cycle);
@@ -358,7 +359,7 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
                           -8.0f, 30.0f) +
             (a_style.Crouch ? k_crouchLean - tilt : 0.0f) + 1.2f * breath;
         const float roll = Engine::Clamp(
-            0.5f * std::atan2(glm::dot(at.Acceleration, right), 9.81f) * Engine::k_radToDeg, -12.0f, 12.0f);
+            k_turnLean * std::atan2(glm::dot(at.Acceleration, right), 9.81f) * Engine::k_radToDeg, -20.0f, 20.0f);
         const std::array<BodyJoint, 3> spine = {BodyJoint::Spine, BodyJoint::Chest, BodyJoint::UpperChest};
         const std::array<float, 3> leanShare = {0.4f, 0.7f, 1.0f};
         const std::array<float, 3> twistShare = {0.4f, 1.0f - 0.6f * k_counterRotation, 1.0f - k_counterRotation};

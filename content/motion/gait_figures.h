@@ -63,7 +63,9 @@ inline constexpr float k_leanPerSpeed = 1.8f;
 inline constexpr float k_leanPerAcceleration = 5.0f; // pushing off: the whole body tips forward
 inline constexpr float k_leanPerBraking = 1.5f;      // braking: the trunk barely leans back
 inline constexpr float k_pushReach = 0.02f;          // metres the hips ride ahead of the feet per m/s² of push
-inline constexpr float k_brakingSink = 0.015f;       // metres the hips sink per m/s² of braking
+inline constexpr float k_brakingSink = 0.03f;        // metres the hips sink per m/s² of braking
+inline constexpr float k_cuttingSink = 0.02f;        // and per m/s² of acceleration across the way they face
+inline constexpr float k_turnLean = 0.8f;            // of the angle that balances a turn's acceleration
 inline constexpr float k_pelvisTwist = 6.0f;         // degrees either way
 inline constexpr float k_counterRotation = 1.7f;     // chest turn against the pelvis, times its twist
 
