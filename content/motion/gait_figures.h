@@ -54,7 +54,7 @@ inline constexpr float k_walkRunHigh = 3.3f;
 
 // Stepping on the spot to turn or settle: steps a second, and how far from its place under the
 // hips a standing foot may be before it steps, metres.
-inline constexpr float k_settleCadence = 2.0f;
+inline constexpr float k_settleCadence = 1.6f;
 inline constexpr float k_settleTolerance = 0.06f;
 inline constexpr float k_standSpeed = 0.12f; // m/s below which the runner stands
 

@@ -137,3 +137,42 @@ TEST_F(LocomotionClips, IdlesStandStillAndBreathe)
     }
 }
 } // namespace
+
+namespace
+{
+// At the captured speeds the synthesised gait keeps the captured figures: steps a second and the
+// hips' rise and fall.
+TEST(GaitFigures, MatchTheCapturesAtTheirSpeeds)
+{
+    struct Case
+    {
+        float Speed, Cadence, Bob;
+    };
+    const Case cases[] = {{1.29f, 1.78f, 0.09f}, {4.92f, 3.16f, 0.12f}};
+    const auto skeleton = Content::HumanSkeleton();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Speed);
+        Content::PathSettings settings;
+        settings.MaxSpeed = c.Speed;
+        settings.StartVelocity = Vec3{0.0f, 0.0f, c.Speed};
+        const auto path = Content::MakeRootPath({{0.0f, Vec2{0.0f, 1.0f}}}, settings, 6.0f);
+        const auto clip = Content::SynthesiseGait("Steady", path, {});
+        const auto hips = Content::JointPath(*clip, *skeleton, Content::Index(Content::BodyJoint::Hips));
+        const auto [low, high] = std::minmax_element(hips.begin() + 30, hips.end() - 30,
+                                                     [](const Vec3& a_a, const Vec3& a_b) { return a_a.y < a_b.y; });
+        EXPECT_NEAR(high->y - low->y, c.Bob, 0.03f);
+        // Steps: each time a toe comes down to the ground.
+        int steps = 0;
+        for (const int toe :
+             {Content::Index(Content::BodyJoint::LeftToes), Content::Index(Content::BodyJoint::RightToes)})
+        {
+            const auto path = Content::JointPath(*clip, *skeleton, toe);
+            for (size_t frame = 1; frame < path.size(); ++frame)
+                if (path[frame].y < Content::k_toeHeight + 0.005f && path[frame - 1].y >= Content::k_toeHeight + 0.005f)
+                    ++steps;
+        }
+        EXPECT_NEAR(static_cast<float>(steps) / clip->Length, c.Cadence, 0.35f);
+    }
+}
+} // namespace
