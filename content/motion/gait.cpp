@@ -20,6 +20,7 @@ using namespace Gait;
 constexpr float k_pelvisRestHeight = k_hipJointHeight + 0.04f;
 constexpr float k_legReach = 0.995f * (k_thighLength + k_shinLength);
 constexpr float k_standingWidth = 2.0f * k_hipHalfWidth; // metres between the feet at rest
+constexpr float k_glancePerShift = 400.0f;               // degrees the head turns per metre of weight shift
 
 Quat Rx(float a_degrees) { return Engine::AngleAxis(a_degrees, Vec3{1.0f, 0.0f, 0.0f}); }
 Quat Ry(float a_degrees) { return Engine::AngleAxis(a_degrees, Vec3{0.0f, 1.0f, 0.0f}); }
@@ -323,7 +324,9 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
         const float bobWave = std::cos(4.0f * Engine::k_pi * (cycle - f.Duty * 0.5f));
         const float bob = 0.5f * f.Bob * bobWave * (1.0f - 2.0f * f.Running);
         const float breath = std::sin(2.0f * Engine::k_pi * a_style.BreathRate * time) * (1.0f - f.Moving);
-        const float sway = -f.Sway * std::cos(2.0f * Engine::k_pi * (cycle - f.Duty * 0.5f));
+        const float settle = std::sin(Engine::k_pi * time / clip->Length);
+        const float shift = a_style.WeightShift * settle * settle * (1.0f - f.Moving);
+        const float sway = -f.Sway * std::cos(2.0f * Engine::k_pi * (cycle - f.Duty * 0.5f)) + shift;
         const Quat facing = Engine::YawRotation(at.Yaw);
         const float sink = k_brakingSink * std::max(0.0f, -glm::dot(at.Acceleration, facing * Engine::k_forward)) +
                            k_cuttingSink * std::abs(glm::dot(at.Acceleration, facing * Engine::k_right));
@@ -367,7 +370,7 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
             out.World[static_cast<size_t>(Index(spine[k]))] =
                 facing * Ry(twist * twistShare[k]) * Rz(-roll * leanShare[k]) * Rx(tilt + lean * leanShare[k]);
         const Quat chest = out.World[static_cast<size_t>(Index(BodyJoint::UpperChest))];
-        const Quat head = facing * Rx(a_style.Crouch ? 10.0f : 0.0f);
+        const Quat head = facing * Ry(shift * k_glancePerShift) * Rx(a_style.Crouch ? 10.0f : 0.0f);
         out.World[static_cast<size_t>(Index(BodyJoint::Neck))] = Engine::Slerp(chest, head, 0.5f);
         out.World[static_cast<size_t>(Index(BodyJoint::Head))] = head;
 

@@ -22,6 +22,9 @@ struct GaitStyle
     bool Crouch = false;
     bool LeadRight = false;   // which foot steps first
     float BreathRate = 0.25f; // breaths a second while standing
+    // Standing, the hips shift this far over the right foot (negative: the left) and back, once
+    // over the clip, metres; the head glances the same way.
+    float WeightShift = 0.0f;
 };
 
 std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const std::vector<PathFrame>& a_path,

@@ -141,15 +141,18 @@ std::vector<MotionRecipe> LocomotionRecipes()
             recipes.push_back(recipe);
         }
 
+    // Breathing idles, and for each a secondary that shifts the weight over one foot and back.
     for (const bool crouch : {false, true})
-    {
-        MotionRecipe recipe;
-        recipe.Name = crouch ? "CrouchIdle" : "Idle";
-        recipe.Kind = MotionKind::Idle;
-        recipe.Style.Crouch = crouch;
-        recipe.Duration = 4.0f;
-        recipes.push_back(recipe);
-    }
+        for (const bool shift : {false, true})
+        {
+            MotionRecipe recipe;
+            recipe.Name = fmt::format("{}Idle{}", crouch ? "Crouch" : "", shift ? "_Shift" : "");
+            recipe.Kind = MotionKind::Idle;
+            recipe.Style.Crouch = crouch;
+            recipe.Style.WeightShift = shift ? 0.04f : 0.0f;
+            recipe.Duration = shift ? 6.0f : 4.0f;
+            recipes.push_back(recipe);
+        }
     return recipes;
 }
 
