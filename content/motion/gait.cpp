@@ -20,6 +20,8 @@ using namespace Gait;
 constexpr float k_pelvisRestHeight = k_hipJointHeight + 0.04f;
 constexpr float k_legReach = 0.995f * (k_thighLength + k_shinLength);
 constexpr float k_standingWidth = 2.0f * k_hipHalfWidth; // metres between the feet at rest
+constexpr float k_bodyResponse = 0.1f;                   // seconds over which the body follows a change of push
+constexpr float k_gaitLookahead = 0.3f;                  // seconds ahead whose speed sets the steps
 constexpr float k_glancePerShift = 400.0f;               // degrees the head turns per metre of weight shift
 
 Quat Rx(float a_degrees) { return Engine::AngleAxis(a_degrees, Vec3{1.0f, 0.0f, 0.0f}); }
@@ -211,14 +213,33 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
         }
     }
 
+    // The body answers a change of acceleration over a moment, not at once: the lean, the sink
+    // and the push follow the path's acceleration smoothed both ways in time.
+    std::vector<Vec3> pushes(static_cast<size_t>(frames));
+    {
+        const float keep = std::exp(-interval / k_bodyResponse);
+        Vec3 smoothed = a_path[0].Acceleration;
+        for (int frame = 0; frame < frames; ++frame)
+            pushes[static_cast<size_t>(frame)] = smoothed =
+                smoothed * keep + a_path[static_cast<size_t>(frame)].Acceleration * (1.0f - keep);
+        smoothed = pushes.back();
+        for (int frame = frames - 1; frame >= 0; --frame)
+            pushes[static_cast<size_t>(frame)] = smoothed =
+                smoothed * keep + pushes[static_cast<size_t>(frame)] * (1.0f - keep);
+    }
+
     std::vector<BodyFrame> body(static_cast<size_t>(frames));
     std::vector<float> lower(static_cast<size_t>(frames), 0.0f);
     for (int frame = 0; frame < frames; ++frame)
     {
         const float time = static_cast<float>(frame) * interval;
-        const PathFrame& at = a_path[static_cast<size_t>(frame)];
+        PathFrame at = a_path[static_cast<size_t>(frame)];
+        at.Acceleration = pushes[static_cast<size_t>(frame)];
         const float speed = glm::length(at.Velocity);
-        const Figures f = FiguresAt(speed, a_style.Crouch);
+        // Speeding up, the runner already steps as it will at the speed it is heading for: short
+        // quick steps out of a start rather than long walking ones.
+        const float heading = glm::length(at.Velocity + at.Acceleration * k_gaitLookahead);
+        const Figures f = FiguresAt(std::max(speed, heading), a_style.Crouch);
         float rate = f.Cadence * 0.5f; // cycles a second
 
         // Standing still with both feet where they belong, the cycle waits.
@@ -328,8 +349,10 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
         const float shift = a_style.WeightShift * settle * settle * (1.0f - f.Moving);
         const float sway = -f.Sway * std::cos(2.0f * Engine::k_pi * (cycle - f.Duty * 0.5f)) + shift;
         const Quat facing = Engine::YawRotation(at.Yaw);
-        const float sink = k_brakingSink * std::max(0.0f, -glm::dot(at.Acceleration, facing * Engine::k_forward)) +
-                           k_cuttingSink * std::abs(glm::dot(at.Acceleration, facing * Engine::k_right));
+        const float sink =
+            std::min(k_brakingSink * std::max(0.0f, -glm::dot(at.Acceleration, facing * Engine::k_forward)) +
+                         k_cuttingSink * std::abs(glm::dot(at.Acceleration, facing * Engine::k_right)),
+                     Engine::LerpUnclamped(k_walkMostSink, k_runMostSink, f.Running));
         out.Pelvis = at.Position + Vec3{0.0f, k_pelvisRestHeight - f.Drop - sink + bob + 0.003f * breath, 0.0f} +
                      facing * Vec3{sway, 0.0f, 0.0f} + at.Acceleration * k_pushReach;
         const float twist = -k_pelvisTwist * f.Moving * std::cos(2.0f * Engine::k_pi * cycle);
