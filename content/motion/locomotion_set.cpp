@@ -27,6 +27,8 @@ MotionRecipe Moving(std::string a_name, MotionKind a_kind, float a_speed, float 
 }
 
 const char* SideName(float a_sign) { return a_sign < 0.0f ? "Left" : "Right"; }
+// Clips that start on the right foot are named so; the left foot is the default.
+const char* LeadName(bool a_right) { return a_right ? "_RightLead" : ""; }
 
 // The eight stick directions, clockwise from forward.
 constexpr const char* k_directions[] = {"Forward", "ForwardRight", "Right", "BackRight",
@@ -40,8 +42,7 @@ std::vector<MotionRecipe> LocomotionRecipes()
          {std::pair{"Walk", k_walkModeSpeed}, std::pair{"Run", k_runModeSpeed}, std::pair{"Sprint", k_sprintModeSpeed}})
         for (const bool right : {false, true})
         {
-            MotionRecipe recipe =
-                Moving(fmt::format("{}{}", name, right ? "_RightLead" : ""), MotionKind::Steady, speed);
+            MotionRecipe recipe = Moving(fmt::format("{}{}", name, LeadName(right)), MotionKind::Steady, speed);
             recipe.Style.LeadRight = right;
             recipe.SteadySpeed = speed;
             recipes.push_back(recipe);
@@ -64,22 +65,22 @@ std::vector<MotionRecipe> LocomotionRecipes()
 
     for (int k = 0; k < 8; ++k)
         for (const auto& [name, speed] : {std::pair{"Walk", k_walkModeSpeed}, std::pair{"Run", k_runModeSpeed}})
-        {
-            MotionRecipe recipe;
-            recipe.Name = fmt::format("{}Start_{}", name, k_directions[k]);
-            recipe.Kind = MotionKind::Start;
-            recipe.Path.MaxSpeed = speed;
-            recipe.Sticks = {{0.0f, Vec2{0.0f}}, {0.3f, Direction(45.0f * static_cast<float>(k))}};
-            recipe.Style.LeadRight = k >= 4;
-            recipes.push_back(recipe);
-        }
+            for (const bool right : {false, true})
+            {
+                MotionRecipe recipe;
+                recipe.Name = fmt::format("{}Start_{}{}", name, k_directions[k], LeadName(right));
+                recipe.Kind = MotionKind::Start;
+                recipe.Path.MaxSpeed = speed;
+                recipe.Sticks = {{0.0f, Vec2{0.0f}}, {0.3f, Direction(45.0f * static_cast<float>(k))}};
+                recipe.Style.LeadRight = right;
+                recipes.push_back(recipe);
+            }
 
     for (const auto& [name, speed] :
          {std::pair{"Walk", k_walkModeSpeed}, std::pair{"Run", k_runModeSpeed}, std::pair{"Sprint", k_sprintModeSpeed}})
         for (const bool right : {false, true})
         {
-            MotionRecipe recipe =
-                Moving(fmt::format("{}Stop{}", name, right ? "_RightLead" : ""), MotionKind::Stop, speed);
+            MotionRecipe recipe = Moving(fmt::format("{}Stop{}", name, LeadName(right)), MotionKind::Stop, speed);
             recipe.Sticks.push_back({right ? 0.65f : 0.5f, Vec2{0.0f}});
             recipe.Duration = speed > 6.0f ? 5.0f : 3.5f;
             recipes.push_back(recipe);
@@ -117,16 +118,18 @@ std::vector<MotionRecipe> LocomotionRecipes()
 
     for (int k = 0; k < 8; ++k)
         for (const bool crouch : {false, true})
-        {
-            const float speed = crouch ? k_crouchModeSpeed : k_strafeModeSpeed;
-            MotionRecipe recipe =
-                Moving(fmt::format("{}_{}", crouch ? "Crouch" : "Strafe", k_directions[k]),
-                       crouch ? MotionKind::Crouch : MotionKind::Strafe, speed, 45.0f * static_cast<float>(k));
-            recipe.Path.Strafe = true;
-            recipe.Style.Crouch = crouch;
-            recipe.SteadySpeed = speed;
-            recipes.push_back(recipe);
-        }
+            for (const bool right : {false, true})
+            {
+                const float speed = crouch ? k_crouchModeSpeed : k_strafeModeSpeed;
+                MotionRecipe recipe =
+                    Moving(fmt::format("{}_{}{}", crouch ? "Crouch" : "Strafe", k_directions[k], LeadName(right)),
+                           crouch ? MotionKind::Crouch : MotionKind::Strafe, speed, 45.0f * static_cast<float>(k));
+                recipe.Path.Strafe = true;
+                recipe.Style.Crouch = crouch;
+                recipe.Style.LeadRight = right;
+                recipe.SteadySpeed = speed;
+                recipes.push_back(recipe);
+            }
 
     for (const float angle : {90.0f, 180.0f})
         for (const float sign : {-1.0f, 1.0f})
