@@ -238,7 +238,7 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
         const float speed = glm::length(at.Velocity);
         // Speeding up, the runner already steps as it will at the speed it is heading for: short
         // quick steps out of a start rather than long walking ones.
-        const float heading = glm::length(at.Velocity + at.Acceleration * k_gaitLookahead);
+        const float heading = glm::length(path.At(time + k_gaitLookahead).Velocity);
         const Figures f = FiguresAt(std::max(speed, heading), a_style.Crouch);
         float rate = f.Cadence * 0.5f; // cycles a second
 
