@@ -276,6 +276,12 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
             {
                 foot.Ball = target;
                 foot.Yaw = targetYaw;
+                Engine::AnimationEvent step;
+                step.Time = time;
+                step.FunctionName = k_footstepFunction;
+                step.IntParameter = k == 0 ? k_leftFoot : k_rightFoot;
+                step.FloatParameter = rate > 0.0f ? f.Duty / rate : 0.0f;
+                clip->Events.push_back(std::move(step));
             }
             if (!down && foot.Down)
             {
@@ -482,6 +488,7 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
         const PathFrame& at = a_path[static_cast<size_t>(frame)];
         root.push_back(Engine::RootFrame{at.Position, Engine::YawRotation(at.Yaw)});
     }
+    clip->SortEvents();
     clip->SetTracks(std::move(names), frames, std::move(positions), std::move(rotations));
     clip->SetRootTrack(std::move(root));
     return clip;

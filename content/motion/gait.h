@@ -27,6 +27,12 @@ struct GaitStyle
     float WeightShift = 0.0f;
 };
 
+// Each time a foot lands the clip calls this function with the foot (IntParameter 1 right, 2 left)
+// and how long it will stay down (FloatParameter, seconds).
+inline constexpr const char* k_footstepFunction = "VZFootstepEvent";
+inline constexpr int k_rightFoot = 1;
+inline constexpr int k_leftFoot = 2;
+
 std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const std::vector<PathFrame>& a_path,
                                                       const GaitStyle& a_style, float a_frameRate = 30.0f);
 } // namespace Content

@@ -176,3 +176,32 @@ TEST(GaitFigures, MatchTheCapturesAtTheirSpeeds)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(GaitFootsteps, EveryLandingCallsTheFootstepWithItsFootInTurn)
+{
+    Content::PathSettings settings;
+    settings.StartVelocity = Vec3{0.0f, 0.0f, 5.0f};
+    const auto path = Content::MakeRootPath({{0.0f, Vec2{0.0f, 1.0f}}}, settings, 3.0f);
+    const auto clip = Content::SynthesiseGait("Run", path, {});
+    const auto skeleton = Content::HumanSkeleton();
+    ASSERT_GE(clip->Events.size(), 8u);
+    int previous = 0;
+    for (const Engine::AnimationEvent& event : clip->Events)
+    {
+        EXPECT_EQ(event.FunctionName, Content::k_footstepFunction);
+        ASSERT_TRUE(event.IntParameter == Content::k_leftFoot || event.IntParameter == Content::k_rightFoot);
+        EXPECT_NE(event.IntParameter, previous) << "at " << event.Time;
+        previous = event.IntParameter;
+        EXPECT_GT(event.FloatParameter, 0.05f);
+        EXPECT_LT(event.FloatParameter, 0.4f);
+        // The landing foot's toes are on the ground within a frame of the event.
+        const int toe = Content::Index(event.IntParameter == Content::k_leftFoot ? Content::BodyJoint::LeftToes
+                                                                                 : Content::BodyJoint::RightToes);
+        const auto toes = Content::JointPath(*clip, *skeleton, toe);
+        const auto frame = static_cast<size_t>(std::lround(event.Time / clip->FrameInterval()));
+        EXPECT_LT(std::min(toes[frame].y, toes[std::min(frame + 1, toes.size() - 1)].y), Content::k_toeHeight + 0.03f);
+    }
+}
+} // namespace
