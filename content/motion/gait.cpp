@@ -167,20 +167,21 @@ struct BodyFrame
     std::array<float, 2> FootYaw{};
     std::array<float, 2> KneeYaw{};
 };
-} // namespace
 
-std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const std::vector<PathFrame>& a_path,
-                                                      const GaitStyle& a_style, float a_frameRate)
+// The clip from frame a_skip of the path on; the frames before it only set the body going. A
+// positive a_loopRate fixes the cycles a second.
+std::shared_ptr<Engine::AnimationClip> Synthesise(std::string a_name, const std::vector<PathFrame>& a_path,
+                                                  const GaitStyle& a_style, float a_frameRate, float a_loopRate,
+                                                  int a_skip)
 {
     auto clip = std::make_shared<Engine::AnimationClip>();
     clip->Name = std::move(a_name);
     clip->FrameRate = a_frameRate;
-    if (a_path.size() < 2)
-        return clip;
     const float interval = 1.0f / a_frameRate;
     const PathReader path{a_path, interval};
     const int frames = static_cast<int>(a_path.size());
-    clip->Length = static_cast<float>(frames - 1) * interval;
+    clip->Length = static_cast<float>(frames - 1 - a_skip) * interval;
+    const float loopRate = a_loopRate;
 
     std::array<FootState, 2> feet;
     feet[0].Offset = a_style.LeadRight ? 0.5f : 0.0f;
@@ -240,7 +241,7 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
         // quick steps out of a start rather than long walking ones.
         const float heading = glm::length(path.At(time + k_gaitLookahead).Velocity);
         const Figures f = FiguresAt(std::max(speed, heading), a_style.Crouch);
-        float rate = f.Cadence * 0.5f; // cycles a second
+        float rate = loopRate > 0.0f ? loopRate : f.Cadence * 0.5f; // cycles a second
 
         // Standing still with both feet where they belong, the cycle waits.
         if (speed < k_standSpeed)
@@ -272,16 +273,19 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
             const PathFrame then = path.At(time + (rate > 0.0f ? std::max(toMidStance, 0.0f) / rate : 0.0f));
             const Vec3 target = NeutralBall(then, foot.Side, f.StepWidth);
             const float targetYaw = then.Yaw + foot.Side * k_toeOut;
-            if (down && !foot.Down)
+            if (down && !foot.Down && frame >= a_skip)
             {
-                foot.Ball = target;
-                foot.Yaw = targetYaw;
                 Engine::AnimationEvent step;
-                step.Time = time;
+                step.Time = time - static_cast<float>(a_skip) * interval;
                 step.FunctionName = k_footstepFunction;
                 step.IntParameter = k == 0 ? k_leftFoot : k_rightFoot;
                 step.FloatParameter = rate > 0.0f ? f.Duty / rate : 0.0f;
                 clip->Events.push_back(std::move(step));
+            }
+            if (down && !foot.Down)
+            {
+                foot.Ball = target;
+                foot.Yaw = targetYaw;
             }
             if (!down && foot.Down)
             {
@@ -457,7 +461,7 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
     std::vector<Engine::RootFrame> root;
     positions.reserve(static_cast<size_t>(frames * joints));
     rotations.reserve(static_cast<size_t>(frames * joints));
-    for (int frame = 0; frame < frames; ++frame)
+    for (int frame = a_skip; frame < frames; ++frame)
     {
         BodyFrame& b = body[static_cast<size_t>(frame)];
         b.World[static_cast<size_t>(Index(BodyJoint::Hips))] = b.PelvisRotation;
@@ -489,8 +493,39 @@ std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const 
         root.push_back(Engine::RootFrame{at.Position, Engine::YawRotation(at.Yaw)});
     }
     clip->SortEvents();
-    clip->SetTracks(std::move(names), frames, std::move(positions), std::move(rotations));
+    clip->SetTracks(std::move(names), frames - a_skip, std::move(positions), std::move(rotations));
     clip->SetRootTrack(std::move(root));
     return clip;
+}
+} // namespace
+
+std::shared_ptr<Engine::AnimationClip> SynthesiseGait(std::string a_name, const std::vector<PathFrame>& a_path,
+                                                      const GaitStyle& a_style, float a_frameRate)
+{
+    if (a_path.size() < 2)
+    {
+        auto clip = std::make_shared<Engine::AnimationClip>();
+        clip->Name = std::move(a_name);
+        clip->FrameRate = a_frameRate;
+        return clip;
+    }
+    if (!a_style.Loop)
+        return Synthesise(std::move(a_name), a_path, a_style, a_frameRate, 0.0f, 0);
+    // A loop is made twice over and its second pass kept: by then every foot is where the cycle
+    // puts it, so the last frame matches the first.
+    const float length = static_cast<float>(a_path.size() - 1) / a_frameRate;
+    const float cycles = length * FiguresAt(glm::length(a_path[0].Velocity), a_style.Crouch).Cadence * 0.5f;
+    const float rate = std::max(1.0f, std::round(cycles)) / length;
+    const size_t skip = a_path.size() - 1;
+    std::vector<PathFrame> twice;
+    twice.reserve(skip + a_path.size());
+    for (size_t frame = 0; frame < skip; ++frame)
+    {
+        PathFrame earlier = a_path[frame];
+        earlier.Position = a_path[0].Position - a_path[0].Velocity * (static_cast<float>(skip - frame) / a_frameRate);
+        twice.push_back(earlier);
+    }
+    twice.insert(twice.end(), a_path.begin(), a_path.end());
+    return Synthesise(std::move(a_name), twice, a_style, a_frameRate, rate, static_cast<int>(skip));
 }
 } // namespace Content

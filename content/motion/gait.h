@@ -25,6 +25,9 @@ struct GaitStyle
     // Standing, the hips shift this far over the right foot (negative: the left) and back, once
     // over the clip, metres; the head glances the same way.
     float WeightShift = 0.0f;
+    // For a path at one steady speed: step at the whole number of cycles over the clip nearest to
+    // the gait's own cadence, so that the clip ends in the pose it began with and can loop.
+    bool Loop = false;
 };
 
 // Each time a foot lands the clip calls this function with the foot (IntParameter 1 right, 2 left)

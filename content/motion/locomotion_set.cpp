@@ -162,8 +162,10 @@ std::vector<MotionRecipe> LocomotionRecipes()
 std::shared_ptr<Engine::AnimationClip> MakeClip(const MotionRecipe& a_recipe)
 {
     const auto path = MakeRootPath(a_recipe.Sticks, a_recipe.Path, a_recipe.Duration);
-    auto clip = SynthesiseGait(a_recipe.Name, path, a_recipe.Style);
-    clip->Looping = a_recipe.Kind == MotionKind::Idle;
+    GaitStyle style = a_recipe.Style;
+    style.Loop = a_recipe.SteadySpeed > 0.0f;
+    auto clip = SynthesiseGait(a_recipe.Name, path, style);
+    clip->Looping = style.Loop || a_recipe.Kind == MotionKind::Idle;
     return clip;
 }
 } // namespace Content

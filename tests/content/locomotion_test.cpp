@@ -93,6 +93,15 @@ TEST_F(LocomotionClips, SteadyClipsKeepTheirSpeedAndPlantTheirFeet)
         SCOPED_TRACE(made.Recipe.Name);
         EXPECT_NEAR(Content::RootSpeed(*made.Clip), made.Recipe.SteadySpeed, 0.1f * made.Recipe.SteadySpeed);
         EXPECT_LE(Content::ToeSlip(*made.Clip, *skeleton), 0.25f);
+        // It loops: the last frame is the first, moved along by the root.
+        EXPECT_TRUE(made.Clip->Looping);
+        std::vector<Engine::JointTransform> first;
+        std::vector<Engine::JointTransform> last;
+        Content::FramePose(*made.Clip, *skeleton, 0, first);
+        Content::FramePose(*made.Clip, *skeleton, made.Clip->FrameCount() - 1, last);
+        const Vec3 travel = made.Clip->RootTrack().back().Position - made.Clip->RootTrack().front().Position;
+        for (size_t joint = 0; joint < first.size(); ++joint)
+            EXPECT_LT(glm::length(last[joint].Position - travel - first[joint].Position), 0.01f) << "joint " << joint;
     }
     EXPECT_GE(steady, 20);
 }
