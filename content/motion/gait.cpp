@@ -240,7 +240,17 @@ std::shared_ptr<Engine::AnimationClip> Synthesise(std::string a_name, const std:
         // Speeding up, the runner already steps as it will at the speed it is heading for: short
         // quick steps out of a start rather than long walking ones.
         const float heading = glm::length(path.At(time + k_gaitLookahead).Velocity);
-        const Figures f = FiguresAt(std::max(speed, heading), a_style.Crouch);
+        Figures f = FiguresAt(std::max(speed, heading), a_style.Crouch);
+        {
+            // Going backward the foot lands on its ball and pushes off from it without rolling
+            // up onto the toes, and sideways it stays flat; a foot swinging back under the body
+            // rises less.
+            const float along =
+                speed > 0.1f ? glm::dot(at.Velocity / speed, Engine::YawRotation(at.Yaw) * Engine::k_forward) : 1.0f;
+            f.HeelStrike *= along;
+            f.ToeOff *= std::max(along, 0.0f);
+            f.Clearance *= Engine::Lerp(k_backwardClearance, 1.0f, 0.5f + 0.5f * along);
+        }
         float rate = loopRate > 0.0f ? loopRate : f.Cadence * 0.5f; // cycles a second
 
         // Standing still with both feet where they belong, the cycle waits.
@@ -390,12 +400,14 @@ std::shared_ptr<Engine::AnimationClip> Synthesise(std::string a_name, const std:
         const Vec3 forward = facing * Engine::k_forward;
         const Vec3 right = facing * Engine::k_right;
         const float push = glm::dot(at.Acceleration, forward);
-        const float lean =
-            Engine::Clamp(k_leanPerSpeed * speed + (push > 0.0f ? k_leanPerAcceleration : k_leanPerBraking) * push,
-                          -8.0f, 30.0f) +
-            (a_style.Crouch ? k_crouchLean - tilt : 0.0f) + 1.2f * breath;
-        const float roll = Engine::Clamp(
-            k_turnLean * std::atan2(glm::dot(at.Acceleration, right), 9.81f) * Engine::k_radToDeg, -20.0f, 20.0f);
+        const float lean = Engine::Clamp(k_leanPerSpeed * glm::dot(at.Velocity, forward) +
+                                             (push > 0.0f ? k_leanPerAcceleration : k_leanPerBraking) * push,
+                                         -8.0f, 30.0f) +
+                           (a_style.Crouch ? k_crouchLean - tilt : 0.0f) + 1.2f * breath;
+        const float roll =
+            Engine::Clamp(k_turnLean * std::atan2(glm::dot(at.Acceleration, right), 9.81f) * Engine::k_radToDeg +
+                              k_sideLeanPerSpeed * glm::dot(at.Velocity, right),
+                          -20.0f, 20.0f);
         const std::array<BodyJoint, 3> spine = {BodyJoint::Spine, BodyJoint::Chest, BodyJoint::UpperChest};
         const std::array<float, 3> leanShare = {0.4f, 0.7f, 1.0f};
         const std::array<float, 3> twistShare = {0.4f, 1.0f - 0.6f * k_counterRotation, 1.0f - k_counterRotation};

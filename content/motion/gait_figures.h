@@ -48,6 +48,8 @@ inline constexpr float k_sprintElbow = 95.0f;
 // quicker steps, not longer stances, carry the body faster.
 inline constexpr float k_maxStanceTravel = 1.0f;
 
+inline constexpr float k_backwardClearance = 0.7f; // of the forward clearance, going backward
+
 // Walking turns to running between these speeds, m/s.
 inline constexpr float k_walkRunLow = 2.7f;
 inline constexpr float k_walkRunHigh = 3.3f;
@@ -59,7 +61,8 @@ inline constexpr float k_settleTolerance = 0.06f;
 inline constexpr float k_standSpeed = 0.12f; // m/s below which the runner stands
 
 // Trunk lean forward: degrees per m/s of speed and per m/s² of acceleration.
-inline constexpr float k_leanPerSpeed = 1.8f;
+inline constexpr float k_leanPerSpeed = 1.8f;        // along the way the body faces; backward, it leans back
+inline constexpr float k_sideLeanPerSpeed = 0.8f;    // degrees per m/s sideways, toward the way it goes
 inline constexpr float k_leanPerAcceleration = 5.0f; // pushing off: the whole body tips forward
 inline constexpr float k_leanPerBraking = 1.5f;      // braking: the trunk barely leans back
 inline constexpr float k_pushReach = 0.02f;          // metres the hips ride ahead of the feet per m/s² of push
