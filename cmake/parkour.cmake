@@ -27,6 +27,7 @@ function(parkour_tests library folder)
     add_executable(${test_name} ${sources})
     target_link_libraries(${test_name} PRIVATE ${library} parkour_test_support GTest::gtest GTest::gmock)
     target_compile_options(${test_name} PRIVATE ${PARKOUR_WARNINGS})
+    # One variable a property: a list in a property value does not survive test discovery.
     gtest_discover_tests(${test_name} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
 endfunction()

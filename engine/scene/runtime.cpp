@@ -113,6 +113,7 @@ void Runtime::RunFrame()
     m_world.Routines().ResumeFrameWaits();
     m_world.Calls().Run();
     m_world.Tweens().Run();
+    m_world.Directors().Run();
     m_world.RunPosted();
 
     RunHooks(FramePhase::Animation);

@@ -5,7 +5,7 @@
 //   2. physics steps of FixedDeltaTime: FixedUpdate, then the simulation and contacts (hooks),
 //      then routines waiting for the physics step
 //   3. Update, by execution order and then creation order
-//   4. routines, delayed calls, tweens, then work posted by other threads
+//   4. routines, delayed calls, tweens, timelines, then work posted by other threads
 //   5. animation (hooks)
 //   6. LateUpdate, then routines waiting for the end of the frame
 //   7. destruction and a requested scene change

@@ -1,8 +1,8 @@
 #pragma once
 
-// The world: every scene object, the clock, the routines, delayed calls and tweens, the scenes and
-// the requests that take effect at the end of a frame (destruction, a scene change). The frame
-// loop (Runtime) drives it; game code reaches it through its components.
+// The world: every scene object, the clock, the routines, delayed calls, tweens and playing
+// directors, the scenes and the requests that take effect at the end of a frame (destruction, a
+// scene change). The frame loop (Runtime) drives it; game code reaches it through its components.
 //
 // Lists that the frame loop walks may change while they are walked: callbacks and routines may
 // create and destroy objects, components and routines at any time. Everything runs in a fixed
@@ -11,6 +11,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/math.h"
 #include "engine/scene/delayed_calls.h"
+#include "engine/scene/director_set.h"
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/routine_scheduler.h"
@@ -46,6 +47,7 @@ public:
     TweenSet& Tweens() { return m_tweens; }
     RoutineScheduler& Routines() { return m_routines; }
     DelayedCalls& Calls() { return m_calls; }
+    DirectorSet& Directors() { return m_directors; }
     SceneRegistry& Scenes() { return m_scenes; }
 
     // Objects. A new object is active, at the origin of its parent.
@@ -149,6 +151,7 @@ private:
     RoutineScheduler m_routines{m_clock};
     DelayedCalls m_calls{m_clock};
     TweenSet m_tweens{m_clock};
+    DirectorSet m_directors;
     SceneRegistry m_scenes;
     SceneInfo m_activeScene;
 
