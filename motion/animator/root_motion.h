@@ -9,11 +9,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
-
-namespace KivGameplay
-{
-class GenericControllerWrapper;
-}
+#include "motion/animator/controller_wrapper.h"
 
 namespace Kiv
 {
