@@ -19,8 +19,8 @@ Engine::Vec3 WaveVector(int a_pose, int a_index)
     return {Wave(a_pose, a_index, 0), Wave(a_pose, a_index, 1), Wave(a_pose, a_index, 2)};
 }
 
-// a_poses poses of one clip with a_points trajectory points and a_joints matched joints, all with
-// the same body velocity.
+// a_poses poses with a_points trajectory points and a_joints matched joints, all with the same body
+// velocity; even poses belong to the walk, odd ones to the turn.
 std::shared_ptr<KivAnimData> MakeCounts(int a_poses, int a_points, int a_joints)
 {
     auto data = MakeWalkAndTurn();
@@ -45,6 +45,8 @@ std::shared_ptr<KivAnimData> MakeCounts(int a_poses, int a_points, int a_joints)
                       EGenericTags::None,
                       EUserTags::None,
                       EKivAnimtype::Clip};
+        pose.AnimId = pose.PrimaryClipId = i % 2;
+        pose.Time = 0.1f * float(i / 2);
         for (int k = 0; k < a_joints; ++k)
             pose.JointsData[std::size_t(k)] = JointData{WaveVector(i, k), WaveVector(i, k + 9)};
         for (int q = 0; q < a_points; ++q)
@@ -143,6 +145,7 @@ TEST(AnimatorsThreaded, SearchesOnWorkersChooseAsTheMainThreadDoes)
             void TestBody() override {}
         } stage;
         stage.Database = MakeCounts(300, 6, 3);
+        stage.Database->CalibrationSets.front()->PoseTrajectoryRatio = 0.99f; // the goal decides
         std::vector<AnimatorStage::Character> characters;
         for (int i = 0; i < 6; ++i)
         {
@@ -155,7 +158,7 @@ TEST(AnimatorsThreaded, SearchesOnWorkersChooseAsTheMainThreadDoes)
             chosen[workers ? 1 : 0].push_back(character.Animator->ChosenPose().PoseId);
     }
     EXPECT_EQ(chosen[0], chosen[1]);
-    EXPECT_NE(chosen[0], std::vector<int>(6, 0)); // the goals moved them
+    EXPECT_EQ(chosen[0], (std::vector<int>{7, 47, 87, 127, 167, 207})); // each follows its goal
 }
 } // namespace
 } // namespace Kiv::Testing
