@@ -33,6 +33,7 @@ public:
     // Speed is smoothed here as well as in the phase itself: an event follows speed changes at
     // twice the rate.
     void Update_Phase2() override { m_animator.SmoothPlaybackSpeed(); }
+    void DoExit() override { m_animator.PerformQueuedSwap(); }
 
 private:
     KivAnimator& m_animator;

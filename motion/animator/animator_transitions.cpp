@@ -148,8 +148,8 @@ void KivAnimator::BlendToPose(const PoseData& a_pose, float a_speedMod, float a_
         return;
     const int primary = std::clamp(m_graph.PrimaryBlendChannel, 0, static_cast<int>(slots.size()) - 1);
     KivPlayableState& current = slots[std::size_t(primary)];
+    // The slot keeps the database it was started in, so that it is still read there.
     current.DecayAge = 0.0f;
-    current.AnimDataId = m_data.CurrentAnimDataId;
     if (current.BlendStatus != EBlendStatus::Dominant)
         current.BlendStatus = EBlendStatus::Decaying;
 
@@ -270,6 +270,7 @@ void KivAnimator::SetupPoseInSlot(const PoseData& a_pose, KivPlayableState& a_sl
         return;
     m_graph.AnimationMixer.Connect(a_slot.InputIndex(), node, m_timing.CurrentDeltaTime + k_epsilon);
     a_slot.SetAsChosenWithPose(a_pose, e);
+    a_slot.AnimDataId = m_data.CurrentAnimDataId;
     a_slot.TargetPlayable = node;
 }
 
@@ -370,9 +371,9 @@ void KivAnimator::UpdateSlotBlend()
         m_graph.DominantBlendChannel = strongest;
         KivPlayableState& dominant = slots[std::size_t(strongest)];
         dominant.BlendStatus = EBlendStatus::Dominant;
-        const auto& poses = m_data.CurrentAnimData->Poses;
-        if (dominant.StartPoseId >= 0 && dominant.StartPoseId < static_cast<int>(poses.size()))
-            m_poses.DominantPose = poses[std::size_t(dominant.StartPoseId)];
+        if (const KivAnimData* data = SlotData(dominant))
+            if (dominant.StartPoseId >= 0 && dominant.StartPoseId < static_cast<int>(data->Poses.size()))
+                m_poses.DominantPose = data->Poses[std::size_t(dominant.StartPoseId)];
     }
     float factor = 0.0f;
     if (sum < k_epsilon)
@@ -388,11 +389,20 @@ void KivAnimator::UpdateSlotBlend()
         m_graph.AnimationMixer.SetInputWeight(slot.InputIndex(), factor * slot.Weight);
 }
 
+const KivAnimData* KivAnimator::SlotData(const KivPlayableState& a_slot) const
+{
+    const int id = a_slot.AnimDataId;
+    return id >= 0 && id < static_cast<int>(m_animData.size()) ? m_animData[std::size_t(id)].get() : nullptr;
+}
+
 void KivAnimator::SwitchCompositeClips()
 {
-    const KivAnimData& data = *m_data.CurrentAnimData;
     for (KivPlayableState& slot : m_graph.AnimationStates)
     {
+        const KivAnimData* slotData = SlotData(slot);
+        if (!slotData)
+            continue;
+        const KivAnimData& data = *slotData;
         if (!slot.TargetPlayable.IsValid() || slot.BlendStatus == EBlendStatus::None ||
             slot.AnimType != EKivAnimtype::Composite || slot.TargetPlayable.InputCount() < 2 ||
             slot.TargetPlayable.InputWeight(0) < 0.5f)

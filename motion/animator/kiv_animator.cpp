@@ -43,6 +43,8 @@ IKivTrajectory* KivAnimator::LiveTrajectoryGenerator() const
 
 void KivAnimator::SetCurrentTrajectoryGenerator(IKivTrajectory* a_generator)
 {
+    if (!a_generator || a_generator == LiveTrajectoryGenerator())
+        return;
     m_collaborators.TrajectoryGenerator = a_generator;
     auto* component = dynamic_cast<Engine::Component*>(a_generator);
     m_collaborators.TrajectoryGeneratorWatch = component ? component->Watch() : Engine::LifetimeWatch{};

@@ -318,10 +318,89 @@ public:
     int PrimaryBlendChannel() const { return m_graph.PrimaryBlendChannel; }
     int DominantBlendChannel() const { return m_graph.DominantBlendChannel; }
 
-    // Tags: required-tag changes apply at the next first phase; favour tags at once.
+    // Motion on the desired goal: the mean future offset in metres, the last facing in degrees.
+    bool DetectMovement(float a_minMotion = 0.25f) const;
+    bool DetectAngularMovement(float a_minAngle = 10.0f) const;
+    bool DetectMotion(float a_minMotion = 0.25f, float a_minAngle = 10.0f) const
+    {
+        return DetectMovement(a_minMotion) || DetectAngularMovement(a_minAngle);
+    }
+
+    void FetchTrajectoryGenerator();
+    void SetCalibrationData(int a_calibDataId);
+    void SetCalibrationData(const std::string& a_calibDataName);
+    // Clamped to [0, largest float]; with smoothing the speed approaches it over the next frames.
+    void SetPlaybackSpeed(float a_speed, bool a_smooth);
+    void SetAngularErrorWarping(EAngularErrorWarp a_type,
+                                EAngularErrorWarpMethod a_method = EAngularErrorWarpMethod::CurrentHeading,
+                                float a_compensationRate = 45.0f, float a_distThreshold = 0.5f,
+                                float a_angleThreshold = 45.0f, float a_minAngleThreshold = 0.05f);
+    void SetLongitudinalErrorWarping(ELongitudinalErrorWarp a_type, const Engine::Vec2& a_speedWarpLimits);
+    void SetFavourCurrentPose(bool a_favour, float a_favourMultiplier);
+    bool FavourCurrentPose() const { return m_favourCurrentPose; }
+
+    // Database swaps: at once, or after the event playing now.
+    void SwapAnimData(int a_animDataId, int a_startPoseId = -1);
+    void QueueAnimDataSwap(int a_animDataId, int a_startPoseId = -1);
+    void CancelAnimDataSwapQueue() { m_data.QueueAnimDataSwapId = -1; }
+    int CurrentAnimDataId() const { return m_data.CurrentAnimDataId; }
+
+    // Required tags are requests, applied at the next first phase.
+    ETags DesiredRequiredTags() const { return m_tags.DesireRequiredTags; }
     void SetRequiredTags(ETags a_tags) { m_tags.DesireRequiredTags = a_tags; }
+    void SetRequiredTag(int a_id);
+    void SetRequiredTag(const std::string& a_name);
+    void AddRequiredTags(ETags a_tags);
+    void RemoveRequiredTags(ETags a_tags);
+    void AddRequiredTag(int a_id);
+    void RemoveRequiredTag(int a_id);
+    void AddRequiredTag(const std::string& a_name);
+    void RemoveRequiredTag(const std::string& a_name);
+    void AddAndRemoveRequiredTags(ETags a_add, ETags a_remove);
+    void AddAndRemoveRequiredTag(int a_addId, int a_removeId);
+    void AddAndRemoveRequiredTags(const std::string& a_add, const std::string& a_remove);
+    void ClearRequiredTags() { m_tags.DesireRequiredTags = ETags::None; }
+    void SetAppliedRequiredTags(ETags a_tags) { m_tags.RequiredTags = a_tags; }
+
+    // Favour tags weigh the next search.
     ETags FavourTags() const { return m_tags.FavourTags; }
-    void SetFavourTags(ETags a_tags) { m_tags.FavourTags = a_tags; }
+    void SetFavourTagsDirect(ETags a_tags) { m_tags.FavourTags = a_tags; }
+    void SetFavourTags(ETags a_tags, float a_favour);
+    void SetFavourTag(int a_id, float a_favour);
+    void SetFavourTag(const std::string& a_name, float a_favour);
+    void SetFavourMultiplier(float a_favour);
+    float FavourMultiplier() const { return m_tags.FavourMultiplier; }
+    void SetFavourMultiplierUnclamped(float a_favour) { m_tags.FavourMultiplier = a_favour; }
+    void AddFavourTags(ETags a_tags);
+    void RemoveFavourTags(ETags a_tags);
+    void AddFavourTag(int a_id);
+    void RemoveFavourTag(int a_id);
+    void AddFavourTag(const std::string& a_name);
+    void RemoveFavourTag(const std::string& a_name);
+    void ClearFavourTags();
+
+    ETags IdleTraits() const { return m_tags.IdleTraits; }
+    void SetIdleTraits(ETags a_traits) { m_tags.IdleTraits = a_traits; }
+    void SetIdleTrait(int a_id);
+    void SetIdleTrait(const std::string& a_name);
+    void AddIdleTraits(ETags a_traits) { m_tags.IdleTraits = m_tags.IdleTraits | a_traits; }
+    void RemoveIdleTraits(ETags a_traits)
+    {
+        m_tags.IdleTraits = static_cast<ETags>(Bits(m_tags.IdleTraits) & ~Bits(a_traits));
+    }
+    void AddIdleTrait(int a_id);
+    void RemoveIdleTrait(int a_id);
+    void AddIdleTrait(const std::string& a_name);
+    void RemoveIdleTrait(const std::string& a_name);
+    void ClearIdleTraits() { m_tags.IdleTraits = ETags::None; }
+
+    // The current pose's user tags.
+    EUserTags UserTags() const { return m_poses.CurInterpolatedPose.UserTags; }
+    EUserTags QueryUserTags() const { return UserTags(); }
+    bool QueryUserTags(EUserTags a_mask) const;
+    bool QueryUserTag(int a_id) const;
+    bool QueryUserTag(const std::string& a_name) const;
+    void ClearAllTags(bool a_includingIdleTraits = false);
 
     void Start() override;
     void OnEnable() override;
@@ -424,7 +503,13 @@ private:
         Engine::Quat RotationWarpThisFrame = Engine::QuatIdentity();
     };
 
+    static inline const std::vector<std::string> k_noNames{};
+
     void SetupAnimator();
+    void RebuildAllClipsMixer();
+    void PerformQueuedSwap();
+    // The database a slot plays, which a swap leaves as it was.
+    const KivAnimData* SlotData(const KivPlayableState& a_slot) const;
     void SetupStates();
     void GoToState(EKivStates a_state);
     void UpdateMatching_Phase1();
