@@ -76,6 +76,9 @@ void KivAnimator::Initialize()
         return;
     }
     m_foundHostAnimator = static_cast<bool>(p_animator);
+    // The root motion is this animator's to apply, from the host's root-motion callback.
+    if (p_animator && &p_animator->GetObject() == &GetObject())
+        p_animator->ApplyRootMotion = false;
 
     m_collaborators.TrajectoryGenerators = GetObject().GetComponents<IKivTrajectory>();
     IKivTrajectory* current = nullptr;

@@ -402,6 +402,11 @@ public:
     bool QueryUserTag(const std::string& a_name) const;
     void ClearAllTags(bool a_includingIdleTraits = false);
 
+    // The frame's root motion, with the angular error correction, to the root or the sink.
+    void OnAnimatorMove() override;
+    bool CanPerformTrajectoryErrorAngularWarping() const;
+    Engine::Quat ApplyTrajectoryErrorAngularWarping(const Engine::Quat& a_deltaRotation, float a_deltaTime);
+
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -506,6 +511,8 @@ private:
     static inline const std::vector<std::string> k_noNames{};
 
     void SetupAnimator();
+    Engine::Transform& RootTransform() const;
+    Engine::Quat AngularErrorWarp();
     void RebuildAllClipsMixer();
     void PerformQueuedSwap();
     // The database a slot plays, which a swap leaves as it was.

@@ -149,8 +149,13 @@ TEST(AnimatorsThreaded, SearchesOnWorkersChooseAsTheMainThreadDoes)
         std::vector<AnimatorStage::Character> characters;
         for (int i = 0; i < 6; ++i)
         {
-            characters.push_back(
-                stage.AddCharacter([i](KivAnimator& a_animator) { a_animator.m_priorityUpdate = i % 2 == 0; }));
+            characters.push_back(stage.AddCharacter(
+                [i](KivAnimator& a_animator)
+                {
+                    a_animator.m_priorityUpdate = i % 2 == 0;
+                    // Holds the heading, so that each goal stays as set.
+                    a_animator.m_angularWarpType = EAngularErrorWarp::Off;
+                }));
             characters.back().Goal->Goal = stage.Database->Poses[std::size_t(40 * i + 7)].Trajectory;
         }
         stage.TheRuntime.RunFrames(20);
