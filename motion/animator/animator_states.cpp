@@ -144,6 +144,53 @@ void KivAnimator::SmoothPlaybackSpeed()
         m_playbackSpeed += difference > 0.0f ? step : -step;
 }
 
+const FootstepTagTrackData* KivAnimator::FootTrack(bool a_left, int a_track) const
+{
+    const KivAnimData* data = m_data.CurrentAnimData.get();
+    if (!data || a_track < 0)
+        return nullptr;
+    const auto& tracks = a_left ? data->LeftFootSteps : data->RightFootSteps;
+    return a_track < static_cast<int>(tracks.size()) ? &tracks[std::size_t(a_track)] : nullptr;
+}
+
+// Which foot was on the ground in the old dominant motion, asked before the change is recorded.
+KivAnimator::FeetOnGround KivAnimator::FeetAtDominanceChange(float a_oldSlotTime)
+{
+    FeetOnGround feet;
+    const int track = m_poses.DominantPose.TracksId;
+    const FootstepTagTrackData* left = FootTrack(true, track);
+    const FootstepTagTrackData* right = FootTrack(false, track);
+    if (left && right)
+    {
+        feet.Left = left->IsGrounded(a_oldSlotTime, m_footsteps.CachedLastLeftFootstepId);
+        feet.Right = right->IsGrounded(a_oldSlotTime, m_footsteps.CachedLastRightFootstepId);
+    }
+    m_footsteps.CachedLastLeftFootstepId = 0;
+    m_footsteps.CachedLastRightFootstepId = 0;
+    return feet;
+}
+
+// A foot that was down in the old motion and is down in the new one lands anew.
+void KivAnimator::RaiseFootstepsAfterDominanceChange(const FeetOnGround& a_before, float a_newSlotTime)
+{
+    const int track = m_poses.DominantPose.TracksId;
+    const auto raise = [&](bool a_left, int a_old, int& a_hint, float& a_timer, FootStepEvent& a_event)
+    {
+        const FootstepTagTrackData* steps = FootTrack(a_left, track);
+        if (!steps || a_old < 0 || a_timer < m_minFootstepInterval)
+            return;
+        const int step = steps->IsGrounded(a_newSlotTime, a_hint);
+        if (step < 0 || step >= static_cast<int>(steps->FootSteps.size()))
+            return;
+        a_event.Raise(steps->FootSteps[std::size_t(step)]);
+        a_timer = 0.0f;
+    };
+    raise(true, a_before.Left, m_footsteps.CachedLastLeftFootstepId, m_footsteps.TimeSinceLastLeftFootstep,
+          m_onLeftFootStepStart);
+    raise(false, a_before.Right, m_footsteps.CachedLastRightFootstepId, m_footsteps.TimeSinceLastRightFootstep,
+          m_onRightFootStepStart);
+}
+
 void KivAnimator::FootstepScan()
 {
     const float frame = Engine::Time::DeltaTime();

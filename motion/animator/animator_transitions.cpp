@@ -366,7 +366,9 @@ void KivAnimator::UpdateSlotBlend()
     if (strongest != m_graph.DominantBlendChannel && strongest >= 0)
     {
         const int old = m_graph.DominantBlendChannel;
-        if (old >= 0 && old < static_cast<int>(slots.size()))
+        const bool hasOld = old >= 0 && old < static_cast<int>(slots.size());
+        const FeetOnGround before = FeetAtDominanceChange(hasOld ? slots[std::size_t(old)].Time() : 0.0f);
+        if (hasOld)
             slots[std::size_t(old)].BlendStatus = EBlendStatus::Decaying;
         m_graph.DominantBlendChannel = strongest;
         KivPlayableState& dominant = slots[std::size_t(strongest)];
@@ -374,6 +376,7 @@ void KivAnimator::UpdateSlotBlend()
         if (const KivAnimData* data = SlotData(dominant))
             if (dominant.StartPoseId >= 0 && dominant.StartPoseId < static_cast<int>(data->Poses.size()))
                 m_poses.DominantPose = data->Poses[std::size_t(dominant.StartPoseId)];
+        RaiseFootstepsAfterDominanceChange(before, dominant.Time());
     }
     float factor = 0.0f;
     if (sum < k_epsilon)

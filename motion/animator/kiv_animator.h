@@ -542,6 +542,14 @@ private:
     void UpdateRequireTags();
     void SmoothPlaybackSpeed();
     void FootstepScan();
+    struct FeetOnGround
+    {
+        int Left = -1; // step index, -1 for none
+        int Right = -1;
+    };
+    const FootstepTagTrackData* FootTrack(bool a_left, int a_track) const;
+    FeetOnGround FeetAtDominanceChange(float a_oldSlotTime);
+    void RaiseFootstepsAfterDominanceChange(const FeetOnGround& a_before, float a_newSlotTime);
     IKivTrajectory* LiveTrajectoryGenerator() const;
 
     Engine::Ref<Engine::Animator> p_animator;

@@ -2,6 +2,7 @@
 
 #include "motion/animator/root_motion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -113,6 +114,41 @@ TEST_F(AnimatorStage, AngularErrorWarpingTurnsTowardTheGoalAtItsRate)
         TheWorld.Destroy(character.Animator->GetObject());
         TheRuntime.RunFrame();
     }
+}
+} // namespace
+} // namespace Kiv::Testing
+
+namespace Kiv::Testing
+{
+namespace
+{
+// The walk loops every 1.2 s; its left foot lands at 0.1, 0.7 and again 0.05 s later at 0.75,
+// which the 0.2 s between two footsteps of one foot swallows; the right foot at 0.4 and 1.0.
+TEST_F(AnimatorStage, FootstepsAreRaisedAsTheDominantClipPassesThemAndRepeatWithItsLoop)
+{
+    FootstepTagTrackData left{0, 3};
+    left.SetFootStep(0, {0.1f, 0.3f}, EFootstepPace::Walk, EFootstepType::Step);
+    left.SetFootStep(1, {0.7f, 0.72f}, EFootstepPace::Walk, EFootstepType::Step);
+    left.SetFootStep(2, {0.75f, 0.9f}, EFootstepPace::Run, EFootstepType::Scuff);
+    FootstepTagTrackData right{0, 2};
+    right.SetFootStep(0, {0.4f, 0.6f}, EFootstepPace::Walk, EFootstepType::Step);
+    right.SetFootStep(1, {1.0f, 1.15f}, EFootstepPace::Walk, EFootstepType::Step);
+    Database->LeftFootSteps = {left};
+    Database->RightFootSteps = {right};
+    for (PoseData& pose : Database->Poses)
+        pose.TracksId = 0;
+
+    Character character = AddCharacter([](KivAnimator& a_animator) { a_animator.m_doNotSearch = true; });
+    std::vector<EFootstepType> lefts;
+    int rights = 0;
+    character.Animator->OnLeftFootStepStart().Add([&](FootStepData a_step) { lefts.push_back(a_step.Type); });
+    character.Animator->OnRightFootStepStart().Add([&](FootStepData) { ++rights; });
+    // The start slot plays from 0.4 s into the walk; the right foot's step there comes too soon after
+    // the start to count. Then 2.5 s pass: left at 0.7, 0.1, 0.7, 0.1, right at 1.0, 0.4, 1.0, 0.4.
+    TheRuntime.RunFrames(150);
+    EXPECT_EQ(lefts.size(), 4u);
+    EXPECT_EQ(std::count(lefts.begin(), lefts.end(), EFootstepType::Scuff), 0);
+    EXPECT_EQ(rights, 4);
 }
 } // namespace
 } // namespace Kiv::Testing
