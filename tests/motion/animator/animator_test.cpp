@@ -4,6 +4,7 @@
 #include "motion/database/trajectory_cost_job.h"
 
 #include <cmath>
+#include <functional>
 
 namespace Kiv::Testing
 {
@@ -210,6 +211,53 @@ TEST_F(AnimatorStage, ADestroyedAnimatorLeavesTheManagersLists)
     TheWorld.Destroy(*character.Animator);
     TheRuntime.RunFrames(2);
     EXPECT_EQ(Manager->AnimatorCount(), 0);
+}
+} // namespace
+} // namespace Kiv::Testing
+
+namespace Kiv::Testing
+{
+namespace
+{
+TEST_F(AnimatorStage, DegenerateSettingsAndDataRunWithFiniteResults)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void(KivAnimator&, KivAnimData&)> Setup;
+    } rows[] = {
+        {"no slots", [](KivAnimator& a_animator, KivAnimData&) { a_animator.m_maxMixCount = 0; }},
+        {"zero pose interval", [](KivAnimator&, KivAnimData& a_data) { a_data.PoseInterval = 0.0f; }},
+        {"zero clip lengths",
+         [](KivAnimator&, KivAnimData& a_data)
+         {
+             for (ClipReference& clip : a_data.Clips)
+                 clip.Length = 0.0f;
+         }},
+        {"shortest blend", [](KivAnimator& a_animator, KivAnimData&) { a_animator.SetBlendTime(0.0f); }},
+        {"no calibration", [](KivAnimator&, KivAnimData& a_data) { a_data.CalibrationSets.clear(); }},
+        {"jump",
+         [](KivAnimator& a_animator, KivAnimData&) { a_animator.m_transitionMethod = ETransitionMethod::None; }},
+        {"all-clips mixer", [](KivAnimator& a_animator, KivAnimData&)
+         { a_animator.m_transitionMethod = ETransitionMethod::Inertialization; }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        Database = MakeWalkAndTurn();
+        Character character = AddCharacter([&](KivAnimator& a_animator) { row.Setup(a_animator, *Database); });
+        character.Goal->Goal = Path(true);
+        TheRuntime.RunFrames(40);
+        const PoseData pose = character.Animator->CurrentInterpolatedPose();
+        EXPECT_TRUE(std::isfinite(pose.LocalVelocity.x) && std::isfinite(pose.JointsData[0].Position.y));
+        EXPECT_TRUE(std::isfinite(pose.Trajectory[1].FacingAngle));
+        const Engine::Vec3 position = character.Animator->GetTransform().Position();
+        EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.z));
+        for (const KivPlayableState& slot : character.Animator->AnimationState())
+            EXPECT_TRUE(std::isfinite(slot.Weight));
+        TheWorld.Destroy(character.Animator->GetObject());
+        TheRuntime.RunFrame();
+    }
 }
 } // namespace
 } // namespace Kiv::Testing
