@@ -261,3 +261,51 @@ TEST_F(AnimatorStage, DegenerateSettingsAndDataRunWithFiniteResults)
 }
 } // namespace
 } // namespace Kiv::Testing
+
+namespace Kiv::Testing
+{
+namespace
+{
+TEST_F(AnimatorStage, ManualTransitionsWalkTheOffsetAndPlayTheChosenPose)
+{
+    Engine::LogCapture log;
+    Character character = AddCharacter([](KivAnimator& a_animator) { a_animator.m_doNotSearch = true; });
+    TheRuntime.RunFrame();
+    KivAnimator& animator = *character.Animator;
+    std::vector<PoseChangeData> changes;
+    animator.OnPoseChange().Add([&](PoseChangeData a_change) { changes.push_back(a_change); });
+
+    // 2.5 pose intervals: two poses on, half an interval of offset left.
+    animator.TransitionToPose(7, 1.0f, 0.25f);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].PoseId, 9);
+    EXPECT_NEAR(changes[0].TimeOffset, 0.05f, 1e-5f);
+    EXPECT_EQ(animator.ChosenPose().PoseId, 9);
+
+    // Past the end of the turn the walk stops at its last pose.
+    animator.TransitionToPose(10, 1.0f, 0.35f);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "Pose time offset is greater than animation length."), 1);
+    EXPECT_EQ(changes.back().PoseId, 11);
+
+    TheRuntime.RunFrame();
+    animator.TransitionToPose(animator.ChosenPoseId(), 1.0f, 0.0f);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Message, "KivAnimator: Manual pose change - No need for correction"), 1);
+    EXPECT_EQ(changes.size(), 2u);
+}
+
+TEST_F(AnimatorStage, AJumpPlaysThePoseAtFullWeightInTheFirstSlot)
+{
+    Character character =
+        AddCharacter([](KivAnimator& a_animator) { a_animator.m_transitionMethod = ETransitionMethod::None; });
+    character.Goal->Goal = Path(true);
+    TheRuntime.RunFrame();
+    const KivPlayableState& first = character.Animator->AnimationState()[0];
+    EXPECT_EQ(first.StartPoseId, 9);
+    EXPECT_EQ(first.AnimId, 1);
+    EXPECT_EQ(first.BlendStatus, EBlendStatus::Dominant);
+    EXPECT_EQ(first.TargetPlayable.Clip()->Name, "Turn");
+    EXPECT_FLOAT_EQ(character.Animator->MixerPlayable().InputWeight(0), 1.0f);
+    EXPECT_EQ(character.Animator->DominantPoseId(), 9);
+}
+} // namespace
+} // namespace Kiv::Testing
