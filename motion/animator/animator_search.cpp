@@ -218,6 +218,8 @@ void KivAnimator::BuildGoal()
 
 void KivAnimator::UpdateMatching_Phase1()
 {
+    if (DetectIdle() && BeginIdle())
+        return;
     m_timing.EnforcePoseSearch = false;
     if (Bits(m_poses.CurInterpolatedPose.GenericTags) & Bits(EGenericTags::DisableMatching))
     {

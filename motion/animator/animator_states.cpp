@@ -49,6 +49,7 @@ public:
         m_animator.m_warp.LatErrorWarpAngle = 0.0f;
         m_animator.m_timing.TimeSinceMotionUpdate = m_animator.m_updateInterval;
     }
+    void Update_Phase2() override { m_animator.UpdateIdle(); }
     void DoExit() override
     {
         // The next matching phase may search at once.
@@ -128,7 +129,9 @@ void KivAnimator::UpdateRequireTags()
         return;
     m_tags.RequiredTags = m_tags.DesireRequiredTags;
     m_onRequireTagsChanged.Raise(m_tags.RequiredTags);
-    FetchNativeAnimData();
+    if (!FetchNativeAnimData())
+        BeginIdle();
+    CheckIdleSuitability();
 }
 
 void KivAnimator::SmoothPlaybackSpeed()

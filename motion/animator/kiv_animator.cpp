@@ -134,7 +134,7 @@ void KivAnimator::Initialize()
         m_longErrorWarpType = ELongitudinalErrorWarp::None;
 
     AcquireNativeData();
-    FetchNativeAnimData();
+    const bool searchable = FetchNativeAnimData();
     int most = 0;
     for (const auto& database : m_animData)
         if (database)
@@ -144,6 +144,8 @@ void KivAnimator::Initialize()
     m_search.ChosenPoseIdBuffer.Allocate(1);
     SetupJobDelegates();
     ChooseCalibration();
+    if (!searchable)
+        BeginIdle();
     m_onSetupComplete.Raise();
 }
 
@@ -161,7 +163,7 @@ void KivAnimator::ReleaseNativeData()
     m_data.Leases.clear();
 }
 
-void KivAnimator::FetchNativeAnimData()
+bool KivAnimator::FetchNativeAnimData()
 {
     const KivNativeAnimData* set = nullptr;
     for (const auto& [database, lease] : m_data.Leases)
@@ -170,6 +172,7 @@ void KivAnimator::FetchNativeAnimData()
     // Without a set for these tags the previous one stays in use.
     if (set)
         m_data.CurrentNativeAnimData = set;
+    return set != nullptr;
 }
 
 void KivAnimator::ChooseCalibration()

@@ -81,6 +81,13 @@ enum class EKivStates : std::uint32_t
     LoopBlend = 4,
 };
 
+enum class EIdleState : std::int32_t
+{
+    Primary = 0,
+    Secondary = 1,
+    Transition = 2,
+};
+
 struct PoseChangeData
 {
     int PoseId = 0;
@@ -318,6 +325,19 @@ public:
     int PrimaryBlendChannel() const { return m_graph.PrimaryBlendChannel; }
     int DominantBlendChannel() const { return m_graph.DominantBlendChannel; }
 
+    // Idle: entered when the character stands still, left on movement.
+    bool EnableIdle() const { return m_enableIdle; }
+    void SetEnableIdle(bool a_enable) { m_enableIdle = a_enable; }
+    bool IsIdle() const { return CurrentState() == EKivStates::Idle; }
+    void ForceBeginIdle() { BeginIdle(); }
+    bool DetectIdle() const;
+    // Chooses the idle set for the tags and traits and the entry pose nearest the current pose.
+    bool BeginIdle();
+    void UpdateIdle();
+    void CheckIdleSuitability();
+    EIdleState IdleState() const { return m_idle.State; }
+    const IdleSetData& CurrentIdleSet() const { return m_idle.CurIdleSet; }
+
     // Motion on the desired goal: the mean future offset in metres, the last facing in degrees.
     bool DetectMovement(float a_minMotion = 0.25f) const;
     bool DetectAngularMovement(float a_minAngle = 10.0f) const;
@@ -500,6 +520,15 @@ private:
         ETags IdleTraits = ETags::None;
         float FavourMultiplier = 1.0f;
     };
+    struct Idle
+    {
+        IdleSetData CurIdleSet;
+        EIdleState State = EIdleState::Primary;
+        int LastIdleGlobalClipId = 0;
+        int LastSecondaryIdleClipId = 0;
+        float TimeSinceLastIdleStarted = 0.0f; // seconds, scaled by playback speed
+        int ChosenIdleLoopCount = 0;
+    };
     struct Warp
     {
         float LongErrorWarpScale = 1.0f;
@@ -511,6 +540,8 @@ private:
     static inline const std::vector<std::string> k_noNames{};
 
     void SetupAnimator();
+    const PoseData* DatabasePose(int a_poseId) const;
+    void StartIdlePose(const PoseData& a_pose);
     Engine::Transform& RootTransform() const;
     Engine::Quat AngularErrorWarp();
     void RebuildAllClipsMixer();
@@ -534,7 +565,8 @@ private:
     void BuildNodes(Engine::AnimationGraph& a_graph, bool a_userGraph);
     void SetupSlots(bool a_blendSlots);
     Engine::AnimationNode CreateClipNode(int a_clipId);
-    void FetchNativeAnimData();
+    // False when the database has no packed set for the required tags; the previous one stays.
+    bool FetchNativeAnimData();
     void SetWarpOverride(const std::shared_ptr<WarpModule>& a_warp);
     void AcquireNativeData();
     void ReleaseNativeData();
@@ -562,6 +594,7 @@ private:
     Footsteps m_footsteps;
     Search m_search;
     Tags m_tags;
+    Idle m_idle;
     Warp m_warp;
     FSM m_fsm;
 

@@ -25,6 +25,7 @@ class FixedGoal : public Engine::Component, public IKivTrajectory
 public:
     std::vector<TrajectoryPoint> Goal;
     int Requirements = 0;
+    bool Moving = true;
 
     std::vector<TrajectoryPoint>& GetCurrentGoal() override { return Goal; }
     Engine::Transform& GetTransform() const override { return Component::GetTransform(); }
@@ -39,7 +40,7 @@ public:
     void Pause() override {}
     void UnPause() override {}
     void ResetMotion(float) override {}
-    bool HasMovementInput() const override { return true; }
+    bool HasMovementInput() const override { return Moving; }
     bool IsEnabled() const override { return Enabled(); }
 };
 
@@ -97,6 +98,27 @@ inline std::shared_ptr<KivAnimData> MakeWalkAndTurn()
     calibration->Initialize("General", data.get());
     data->CalibrationSets = {calibration};
     return data;
+}
+
+// Adds a looping idle (poses 12 and 13) and a fidget that plays once (pose 14) as one idle set.
+inline void AddIdleSet(KivAnimData& a_data, int a_minLoops, int a_maxLoops)
+{
+    a_data.Clips.push_back(ClipReference::Of(MakeClip("Idle", true)));
+    a_data.Clips.push_back(ClipReference::Of(MakeClip("Fidget", false)));
+    for (int i = 12; i < 15; ++i)
+    {
+        PoseData pose = a_data.Poses.front();
+        pose.PoseId = i;
+        pose.AnimType = EKivAnimtype::IdleSet;
+        pose.AnimId = 0;
+        pose.PrimaryClipId = i < 14 ? 2 : 3;
+        pose.Time = i == 13 ? 0.6f : 0.0f;
+        pose.NextPoseId = pose.LastPoseId = -1;
+        pose.Trajectory = {{Engine::Vec3{0.0f}, 0.0f}, {Engine::Vec3{0.0f}, 0.0f}};
+        a_data.Poses.push_back(pose);
+    }
+    a_data.IdleSets.push_back(
+        IdleSetData{ETags::None, 2, {12, 13}, {}, {}, {3}, {14}, a_minLoops, a_maxLoops, 1.0f, ETags::None});
 }
 
 struct AnimatorStage : ::testing::Test
