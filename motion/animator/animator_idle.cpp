@@ -98,6 +98,8 @@ bool KivAnimator::BeginIdle()
 
 void KivAnimator::UpdateIdle()
 {
+    // Phase-1 extensions run again, so that idle sees what they change this frame.
+    RunPhase1Extensions();
     ComputeCurrentPose();
     BuildGoal();
     if (!DetectIdle())

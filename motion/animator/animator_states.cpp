@@ -1,6 +1,7 @@
 // The animator's frame phases and its four states.
 
 #include "engine/core/clock.h"
+#include "motion/animator/extension.h"
 #include "motion/animator/kiv_animator.h"
 #include "motion/animator/trajectory.h"
 
@@ -89,6 +90,7 @@ void KivAnimator::GoToState(EKivStates a_state) { m_fsm.GoToState(static_cast<st
 void KivAnimator::KivUpdate_Phase1(float a_deltaTime)
 {
     m_timing.CurrentDeltaTime = a_deltaTime;
+    RunPhase1Extensions();
     UpdateRequireTags();
     const float step = a_deltaTime * m_playbackSpeed;
     m_timing.TimeSinceMotionUpdate += step;
@@ -106,6 +108,7 @@ void KivAnimator::KivUpdate_Phase2()
     if (m_transitionMethod != ETransitionMethod::Inertialization)
         SwitchCompositeClips();
     SmoothPlaybackSpeed();
+    RunExtensions(m_extensions.Phase2, &IKivExtension::UpdatePhase2);
 }
 
 void KivAnimator::KivLateUpdate()
@@ -121,6 +124,7 @@ void KivAnimator::KivLateUpdate()
     }
     if (m_transitionMethod != ETransitionMethod::Inertialization)
         FootstepScan();
+    RunExtensions(m_extensions.Post, &IKivExtension::UpdatePost);
 }
 
 void KivAnimator::UpdateRequireTags()

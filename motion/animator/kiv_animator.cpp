@@ -5,6 +5,7 @@
 #include "engine/animation/bone_mask.h"
 #include "engine/core/log.h"
 #include "engine/scene/transform.h"
+#include "motion/animator/extension.h"
 #include "motion/animator/root_motion.h"
 #include "motion/animator/search_manager.h"
 #include "motion/animator/trajectory.h"
@@ -146,8 +147,39 @@ void KivAnimator::Initialize()
     ChooseCalibration();
     if (!searchable)
         BeginIdle();
+    SetupExtensions();
     m_onSetupComplete.Raise();
 }
+
+void KivAnimator::SetupExtensions()
+{
+    m_extensions.Phase1.reserve(2);
+    m_extensions.Phase2.reserve(2);
+    m_extensions.Post.reserve(2);
+    for (Engine::Component* component : GetObject().Components())
+    {
+        auto* extension = dynamic_cast<IKivExtension*>(component);
+        if (!extension)
+            continue;
+        extension->Initialize();
+        const Extensions::Entry entry{extension, component->Watch()};
+        if (extension->DoUpdatePhase1())
+            m_extensions.Phase1.push_back(entry);
+        if (extension->DoUpdatePhase2())
+            m_extensions.Phase2.push_back(entry);
+        if (extension->DoUpdatePost())
+            m_extensions.Post.push_back(entry);
+    }
+}
+
+void KivAnimator::RunExtensions(const std::vector<Extensions::Entry>& a_list, void (IKivExtension::*a_update)())
+{
+    for (std::size_t i = 0; i < a_list.size(); ++i)
+        if (a_list[i].Watch.Alive() && a_list[i].Extension->IsEnabled())
+            (a_list[i].Extension->*a_update)();
+}
+
+void KivAnimator::RunPhase1Extensions() { RunExtensions(m_extensions.Phase1, &IKivExtension::UpdatePhase1); }
 
 void KivAnimator::AcquireNativeData()
 {

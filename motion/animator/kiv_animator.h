@@ -38,6 +38,7 @@ namespace Kiv
 {
 class IKivTrajectory;
 class IKivRootMotion;
+class IKivExtension;
 
 enum class EKivRootMotion : std::int32_t
 {
@@ -520,6 +521,18 @@ private:
         ETags IdleTraits = ETags::None;
         float FavourMultiplier = 1.0f;
     };
+    // Extensions by the point of the frame at which they run; an extension destroyed since is skipped.
+    struct Extensions
+    {
+        struct Entry
+        {
+            IKivExtension* Extension = nullptr;
+            Engine::LifetimeWatch Watch;
+        };
+        std::vector<Entry> Phase1;
+        std::vector<Entry> Phase2;
+        std::vector<Entry> Post;
+    };
     struct Idle
     {
         IdleSetData CurIdleSet;
@@ -540,6 +553,9 @@ private:
     static inline const std::vector<std::string> k_noNames{};
 
     void SetupAnimator();
+    void SetupExtensions();
+    static void RunExtensions(const std::vector<Extensions::Entry>& a_list, void (IKivExtension::*a_update)());
+    void RunPhase1Extensions();
     const PoseData* DatabasePose(int a_poseId) const;
     void StartIdlePose(const PoseData& a_pose);
     Engine::Transform& RootTransform() const;
@@ -595,6 +611,7 @@ private:
     Search m_search;
     Tags m_tags;
     Idle m_idle;
+    Extensions m_extensions;
     Warp m_warp;
     FSM m_fsm;
 
