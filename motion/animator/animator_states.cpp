@@ -108,6 +108,7 @@ void KivAnimator::KivUpdate_Phase2()
     if (m_transitionMethod != ETransitionMethod::Inertialization)
         SwitchCompositeClips();
     SmoothPlaybackSpeed();
+    UpdateLayerTransitions();
     RunExtensions(m_extensions.Phase2, &IKivExtension::UpdatePhase2);
 }
 

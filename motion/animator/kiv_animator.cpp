@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/transform.h"
 #include "motion/animator/extension.h"
+#include "motion/animator/kiv_layer.h"
 #include "motion/animator/root_motion.h"
 #include "motion/animator/search_manager.h"
 #include "motion/animator/trajectory.h"

@@ -25,13 +25,14 @@
 #include "motion/database/pose_cost_job.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace Engine
 {
 class Animator;
-class BoneMask;
+struct BoneMask;
 } // namespace Engine
 
 namespace Kiv
@@ -39,6 +40,7 @@ namespace Kiv
 class IKivTrajectory;
 class IKivRootMotion;
 class IKivExtension;
+class KivLayer;
 
 enum class EKivRootMotion : std::int32_t
 {
@@ -339,6 +341,50 @@ public:
     EIdleState IdleState() const { return m_idle.State; }
     const IdleSetData& CurrentIdleSet() const { return m_idle.CurIdleSet; }
 
+    // Extra layers over the base motion; a layer id is the layer-mixer input it occupies.
+    int AddLayer(std::shared_ptr<const Engine::AnimationClip> a_clip, float a_weight = 0.0f, bool a_additive = false,
+                 std::shared_ptr<const Engine::BoneMask> a_mask = {}, bool a_footIK = true,
+                 bool a_beforeController = false, int a_maxClips = 2);
+    int AddLayer(Engine::AnimationNode a_node, float a_weight = 0.0f, bool a_additive = false,
+                 std::shared_ptr<const Engine::BoneMask> a_mask = {}, bool a_footIK = true,
+                 bool a_beforeController = false, int a_maxClips = 2);
+    KivLayer* GetLayer(int a_layerId) const;
+    int SetLayer(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip, float a_weight = 0.0f,
+                 bool a_additive = false, std::shared_ptr<const Engine::BoneMask> a_mask = {}, bool a_footIK = true,
+                 float a_playbackSpeed = 1.0f);
+    int SetLayer(int a_layerId, Engine::AnimationNode a_node, float a_weight = 0.0f, bool a_additive = false,
+                 std::shared_ptr<const Engine::BoneMask> a_mask = {}, bool a_footIK = true,
+                 float a_playbackSpeed = 1.0f);
+    void SetLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip);
+    void SetLayerMask(int a_layerId, std::shared_ptr<const Engine::BoneMask> a_mask);
+    void TransitionLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip, float a_fadeRate,
+                             float a_time = 0.0f);
+    void TransitionLayerPlayable(int a_layerId, Engine::AnimationNode a_node, float a_fadeRate, float a_time = 0.0f);
+    // Fades: weight per second, scaled by the playback speed.
+    void BlendInLayer(int a_layerId, float a_fadeRate, float a_targetWeight = 1.0f);
+    void BlendOutLayer(int a_layerId, float a_fadeRate, float a_targetWeight = 0.0f);
+    void BlendInLayerWithTime(int a_layerId, float a_blendTime, float a_targetWeight = 1.0f)
+    {
+        BlendInLayer(a_layerId, 1.0f / a_blendTime, a_targetWeight);
+    }
+    void BlendOutLayerWithTime(int a_layerId, float a_blendTime, float a_targetWeight = 0.0f)
+    {
+        BlendOutLayer(a_layerId, 1.0f / a_blendTime, a_targetWeight);
+    }
+    void BlendInController(float a_fadeRate);
+    void BlendOutController(float a_fadeRate);
+    void BlendInControllerWithTime(float a_blendTime) { BlendInController(1.0f / a_blendTime); }
+    void BlendOutControllerWithTime(float a_blendTime) { BlendOutController(1.0f / a_blendTime); }
+    void SetControllerLayerWeight(float a_weight);
+    void SetControllerMask(std::shared_ptr<const Engine::BoneMask> a_mask);
+    bool RemoveLayer(int a_layerId, bool a_destroyContent = true);
+    void RemoveAllLayers(bool a_destroyContent = true);
+    void SetLayerSpeed(int a_layerId, float a_playbackSpeed);
+    void SetLayerWeight(int a_layerId, float a_weight);
+    void SetLayerAdditive(int a_layerId, bool a_additive);
+    void ResetLayerWeights();
+    int TransitioningLayerCount() const { return static_cast<int>(m_layers.Transitioning.size()); }
+
     // Motion on the desired goal: the mean future offset in metres, the last facing in degrees.
     bool DetectMovement(float a_minMotion = 0.25f) const;
     bool DetectAngularMovement(float a_minAngle = 10.0f) const;
@@ -533,6 +579,12 @@ private:
         std::vector<Entry> Phase2;
         std::vector<Entry> Post;
     };
+    struct Layers
+    {
+        std::map<int, std::unique_ptr<KivLayer>> Layers;
+        std::vector<int> Transitioning; // ids of layers whose content cross-fades
+        Engine::RoutineHandle ControllerFadeCoroutine;
+    };
     struct Idle
     {
         IdleSetData CurIdleSet;
@@ -553,6 +605,17 @@ private:
     static inline const std::vector<std::string> k_noNames{};
 
     void SetupAnimator();
+    int FindOrCreateLayerSlotToUse(bool a_beforeController);
+    template <class Content>
+    int AddLayerWith(Content a_content, float a_weight, bool a_additive, std::shared_ptr<const Engine::BoneMask> a_mask,
+                     bool a_footIK, bool a_beforeController, int a_maxClips);
+    KivLayer* FindLayer(int a_layerId) const;
+    void MarkTransitioning(int a_layerId);
+    Engine::Routine FadeLayerWeight(int a_input, float a_target, float a_rate, bool a_in);
+    void FadeLayer(int a_layerId, float a_rate, float a_target, bool a_in, const char* a_warning);
+    void FadeController(float a_rate, bool a_in, const char* a_warning);
+    void DropLayer(int a_layerId, KivLayer& a_layer);
+    void UpdateLayerTransitions();
     void SetupExtensions();
     static void RunExtensions(const std::vector<Extensions::Entry>& a_list, void (IKivExtension::*a_update)());
     void RunPhase1Extensions();
@@ -612,6 +675,7 @@ private:
     Tags m_tags;
     Idle m_idle;
     Extensions m_extensions;
+    Layers m_layers;
     Warp m_warp;
     FSM m_fsm;
 
