@@ -1,6 +1,7 @@
 #include "tests/motion/animator/animator_fixture.h"
 
 #include "engine/core/log.h"
+#include "motion/animator/trajectory_generator.h"
 #include "motion/database/trajectory_cost_job.h"
 
 #include <cmath>
@@ -306,6 +307,31 @@ TEST_F(AnimatorStage, AJumpPlaysThePoseAtFullWeightInTheFirstSlot)
     EXPECT_EQ(first.TargetPlayable.Clip()->Name, "Turn");
     EXPECT_FLOAT_EQ(character.Animator->MixerPlayable().InputWeight(0), 1.0f);
     EXPECT_EQ(character.Animator->DominantPoseId(), 9);
+}
+} // namespace
+} // namespace Kiv::Testing
+
+namespace Kiv::Testing
+{
+namespace
+{
+// The stick held to the right: the predicted trajectory bends that way until the turn's poses
+// follow it better than the walk's, and the animator moves to the turn.
+TEST_F(AnimatorStage, AStickToTheRightTurnsTheRunner)
+{
+    Engine::Object& object = TheWorld.CreateObject("Runner");
+    object.AddComponent<Engine::Animator>(Body);
+    auto& generator = object.AddComponent<KivTrajectoryGenerator>();
+    generator.m_customInput = true;
+    generator.InputVector = {1.0f, 0.0f, 0.0f};
+    KivAnimator& animator = object.AddComponent<KivAnimator>();
+    animator.m_animData = {Database};
+    TheRuntime.RunFrame();
+    EXPECT_EQ(animator.CurrentTrajectoryGenerator(), &generator);
+    EXPECT_LT(animator.ChosenPose().PoseId, 6);
+    TheRuntime.RunFrames(60);
+    EXPECT_GE(animator.ChosenPose().PoseId, 6);
+    EXPECT_GT(animator.DesiredGoal().back().Position.x, 0.5f);
 }
 } // namespace
 } // namespace Kiv::Testing
