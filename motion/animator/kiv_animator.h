@@ -6,8 +6,11 @@
 // pose that best continues the current one toward the trajectory generator's goal, and hands the
 // frame's root motion to its sink.
 //
-// The class is implemented by concern: life cycle and graph (kiv_animator.cpp), the search job
-// builders (animator_search_jobs.cpp), the frame phases and states (animator_states.cpp).
+// The class is implemented by concern, its state grouped in a struct for each: life cycle and
+// graph (kiv_animator.cpp), search job builders (animator_search_jobs.cpp), pose search
+// (animator_search.cpp), transitions and slots (animator_transitions.cpp), frame phases and states
+// (animator_states.cpp), control and tags (animator_control.cpp), idle (animator_idle.cpp), root
+// motion (animator_root_motion.cpp) and extra layers (animator_layers.cpp).
 
 #include "engine/animation/animation_graph.h"
 #include "engine/animation/animator.h"
