@@ -377,6 +377,7 @@ void KivAnimator::Pause()
     if (IKivTrajectory* generator = LiveTrajectoryGenerator())
         generator->Pause();
     m_timing.IsPaused = true;
+    CompleteAllJobs();
     m_graph.AnimationMixer.Pause();
     for (KivPlayableState& slot : m_graph.AnimationStates)
         if (slot.BlendStatus != EBlendStatus::None)

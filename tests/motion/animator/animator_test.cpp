@@ -188,20 +188,46 @@ TEST_F(AnimatorStage, TheManagerGrantsOneSearchAFrameAndTheAnimatorsTakeTurns)
     EXPECT_EQ(probe.Searcher, (std::vector<int>{0, 1, 2, 0, 1, 2}));
 }
 
-TEST_F(AnimatorStage, DisablingDropsAPendingSearchAndItsMinimaJob)
+// Between the graph's evaluation, which scheduled the minima job, and the late pass that would
+// apply it.
+TEST_F(AnimatorStage, DisablingPausingOrIdlingDropsAPendingSearchAndItsMinimaJob)
 {
-    Character character = AddCharacter([](KivAnimator& a_animator) { a_animator.m_priorityUpdate = false; });
-    character.Goal->Goal = Path(true);
-    // After the graph's evaluation scheduled the minima job and before the late pass applies it.
-    struct Switch : Engine::Component
+    struct Interrupt : Engine::Component
     {
         KivAnimator* Animator = nullptr;
-        void LateUpdate() override { Animator->SetEnabled(false); }
+        std::function<void(KivAnimator&)> Do;
+        void LateUpdate() override
+        {
+            if (Do)
+                Do(*Animator);
+            Do = nullptr;
+        }
     };
-    TheWorld.CreateObject("Switch").AddComponent<Switch>().Animator = character.Animator;
-    TheRuntime.RunFrame();
-    EXPECT_EQ(character.Animator->ChosenPose().PoseId, 0);
-    EXPECT_TRUE(character.Animator->IsPaused());
+    const struct
+    {
+        const char* Name;
+        std::function<void(KivAnimator&)> Do;
+    } rows[] = {
+        {"disable", [](KivAnimator& a_animator) { a_animator.SetEnabled(false); }},
+        {"pause", [](KivAnimator& a_animator) { a_animator.Pause(); }},
+        {"idle", [](KivAnimator& a_animator) { EXPECT_TRUE(a_animator.BeginIdle()); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        Database = MakeWalkAndTurn();
+        AddIdleSet(*Database, 1, 2);
+        Character character = AddCharacter([](KivAnimator& a_animator) { a_animator.m_priorityUpdate = false; });
+        character.Goal->Goal = Path(true);
+        auto& interrupt = TheWorld.CreateObject("Interrupt").AddComponent<Interrupt>();
+        interrupt.Animator = character.Animator;
+        interrupt.Do = row.Do;
+        TheRuntime.RunFrame();
+        EXPECT_NE(character.Animator->ChosenPose().PoseId, 9);
+        TheWorld.Destroy(character.Animator->GetObject());
+        TheWorld.Destroy(interrupt.GetObject());
+        TheRuntime.RunFrame();
+    }
 }
 
 TEST_F(AnimatorStage, ADestroyedAnimatorLeavesTheManagersLists)
