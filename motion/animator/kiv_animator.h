@@ -1,0 +1,696 @@
+#pragma once
+
+// The motion-matching animator: one per character. It owns the character's playback graph and
+// its pose slots, runs a small state machine through two update phases and a late update (which
+// the scene's search manager and the graph's script node call), searches the database for the
+// pose that best continues the current one toward the trajectory generator's goal, and hands the
+// frame's root motion to its sink.
+//
+// The class is implemented by concern, its state grouped in a struct for each: life cycle and
+// graph (kiv_animator.cpp), search job builders (animator_search_jobs.cpp), pose search
+// (animator_search.cpp), transitions and slots (animator_transitions.cpp), frame phases and states
+// (animator_states.cpp), control and tags (animator_control.cpp), idle (animator_idle.cpp), root
+// motion (animator_root_motion.cpp) and extra layers (animator_layers.cpp).
+
+#include "engine/animation/animation_graph.h"
+#include "engine/animation/animator.h"
+#include "engine/core/jobs.h"
+#include "engine/core/listeners.h"
+#include "engine/core/math.h"
+#include "engine/core/persistent_array.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/ref.h"
+#include "motion/animator/fsm.h"
+#include "motion/animator/playable_state.h"
+#include "motion/database/anim_data.h"
+#include "motion/database/motion_settings.h"
+#include "motion/database/pose_cost_job.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Engine
+{
+class Animator;
+struct BoneMask;
+} // namespace Engine
+
+namespace Kiv
+{
+class IKivTrajectory;
+class IKivRootMotion;
+class IKivExtension;
+class KivLayer;
+
+enum class EKivRootMotion : std::int32_t
+{
+    Off = 0,
+    On = 1,
+    RootMotionApplicator = 2,
+    RootMotionApplicator_AngularErrorWarpingOnly = 3,
+};
+enum class ETransitionMethod : std::int32_t
+{
+    None = 0,           // jump
+    Blend = 1,          // slot cross-fade
+    Inertialization = 2 // all-clips mixer
+};
+enum class EPastTrajectoryMode : std::int32_t
+{
+    ActualHistory = 0,
+    CopyFromCurrentPose = 1,
+};
+enum class ETagBlendMethod : std::int32_t
+{
+    HighestWeight = 0,
+    Combine = 1,
+    AlwaysFormer = 2,
+    AlwaysLater = 3,
+};
+enum class EBlendSpaceSmoothing : std::int32_t
+{
+    None = 0,
+    Lerp = 1,
+    Lerp2D = 2,
+    Unique = 3,
+    Unique2D = 4,
+};
+enum class EKivStates : std::uint32_t
+{
+    Invalid = 0,
+    Matching = 1,
+    Event = 2,
+    Idle = 3,
+    LoopBlend = 4,
+};
+
+enum class EIdleState : std::int32_t
+{
+    Primary = 0,
+    Secondary = 1,
+    Transition = 2,
+};
+
+struct PoseChangeData
+{
+    int PoseId = 0;
+    float SpeedMod = 1.0f;
+    float TimeOffset = 0.0f; // seconds
+};
+
+using EventStateChangedEvent = Engine::Listeners<EEventState>;
+using ContactReachedEvent = Engine::Listeners<int>;
+using FootStepEvent = Engine::Listeners<FootStepData>;
+using RequiredTagsChangedEvent = Engine::Listeners<ETags>;
+using PoseChangeEvent = Engine::Listeners<PoseChangeData>;
+using AnimatorEvent = Engine::Listeners<>;
+
+// An optional rig-constraint integration on the animator's object or below it.
+class IKivRiggingIntegration
+{
+public:
+    virtual ~IKivRiggingIntegration() = default;
+    virtual void Initialize(Engine::AnimationGraph& a_graph, Engine::Animator& a_hostAnimator) = 0;
+    virtual void CacheTransforms() = 0;
+    virtual void FixRigTransforms() = 0;
+};
+
+class KivAnimator;
+
+// The behaviour of the script node at the head of the graph: runs the animator's second phase
+// while the engine evaluates the graph.
+class MotionMatchingPlayable
+{
+public:
+    KivAnimator* m_kivAnimator = nullptr;
+
+    void SetKivAnimator(KivAnimator* a_animator) { m_kivAnimator = a_animator; }
+    void PrepareFrame(Engine::AnimationNode a_node, float a_deltaTime);
+};
+
+class KivAnimator : public Engine::Component
+{
+public:
+    using GenerateTrajectoryJob = Engine::JobHandle (KivAnimator::*)(int a_numPoses);
+    using GeneratePoseJob = Engine::JobHandle (KivAnimator::*)(int a_numPoses);
+
+    KivAnimator();
+    ~KivAnimator() override;
+
+    // Authored settings.
+    float m_updateInterval = 0.012f; // seconds, scaled by playback speed, between a choice and the next search
+    float m_playbackSpeed = 1.0f;
+    float m_playbackSpeedSmoothRate = 1.0f; // speed units per second
+    float m_matchBlendTime = 0.3f;          // seconds of a slot cross-fade
+    float m_turnInPlaceThreshold = 45.0f;   // degrees
+    Engine::Ref<Engine::Object> m_animationRoot;
+    std::shared_ptr<const Engine::BoneMask> m_animatorControllerMask;
+    int m_animControllerLayer = 1;
+    std::vector<std::shared_ptr<KivAnimData>> m_animData; // element 0 is used at start
+    std::shared_ptr<CalibrationModule> m_calibrationOverride;
+    bool m_doNotSearch = false;
+    bool m_debugGoal = true;
+    bool m_debugChosenTrajectory = true;
+    bool m_debugCurrentPose = true;
+    bool m_debugPoses = false;
+    bool m_recordAnalytics = false;
+    int m_debugPoseId = 0;
+    int m_debugAnimDataId = 0;
+    EPoseMatchMethod m_poseMatchMethod = EPoseMatchMethod::VelocityCosting;
+    EKivRootMotion m_rootMotionMode = EKivRootMotion::On;
+    ETransitionMethod m_transitionMethod = ETransitionMethod::Blend;
+    EPastTrajectoryMode m_pastTrajectoryMode = EPastTrajectoryMode::ActualHistory;
+    bool m_applyHumanoidFootIK = true;
+    bool m_applyPlayableIK = true;
+    EFavourTagMethod m_favourTagMethod = EFavourTagMethod::Exclusive;
+    bool m_applyTrajectoryBlending = false;
+    float m_trajectoryBlendingWeight = 0.5f;
+    bool m_favourCurrentPose = false;
+    bool m_transformGoal = true;
+    float m_currentPoseFavour = 0.95f;
+    bool m_nextPoseToleranceTest = false;
+    float m_nextPoseToleranceDist = 0.2f;  // metres
+    float m_nextPoseToleranceAngle = 2.0f; // degrees
+    bool m_blendOutEarly = false;
+    ETagBlendMethod m_tagBlendMethod = ETagBlendMethod::HighestWeight;
+    bool m_priorityUpdate = true;
+    float m_maxUpdateDelay = 1.0f; // seconds; past it a search is granted over budget
+    std::shared_ptr<WarpModule> m_overrideWarpSettings;
+    EAngularErrorWarp m_angularWarpType = EAngularErrorWarp::On;
+    EAngularErrorWarpMethod m_angularWarpMethod = EAngularErrorWarpMethod::CurrentHeading;
+    float m_angularErrorWarpRate = 45.0f;             // degrees per second
+    float m_angularErrorWarpThreshold = 0.5f;         // metres per second of body speed
+    float m_angularErrorWarpAngleThreshold = 60.0f;   // degrees
+    float m_angularErrorWarpMinAngleThreshold = 0.5f; // degrees
+    ELongitudinalErrorWarp m_longErrorWarpType = ELongitudinalErrorWarp::None;
+    Engine::Vec2 m_speedWarpLimits{0.0f};
+    EBlendSpaceSmoothing m_blendSpaceSmoothing = EBlendSpaceSmoothing::None;
+    Engine::Vec2 m_blendSpaceSmoothRate{0.25f};
+    int m_maxMixCount = 8; // pose slots
+    bool p_DIYPlayableGraph = false;
+    bool p_manualInitialize = false;
+    bool m_autoCreateAnimatorController = false;
+    float m_minFootstepInterval = 0.2f; // seconds between two footsteps of one foot
+    bool m_enableIdle = true;
+
+    // Life cycle and run control.
+    void Initialize();
+    Engine::AnimationNode CreateMotionMatchingPlayable(Engine::AnimationGraph* a_graph);
+    void Pause();
+    void UnPause();
+    void TogglePause() { IsPaused() ? UnPause() : Pause(); }
+    void ResetMotion(bool a_applyToAll = false);
+    void StopJobs();
+    void CacheRiggingIntegration();
+    bool CanUpdate() const { return !m_timing.IsPaused && m_graph.AnimMixerConnected; }
+    Engine::AnimatorUpdateMode UpdateMode() const;
+    void KivUpdate_Phase1(float a_deltaTime);
+    void KivUpdate_Phase2();
+    void KivLateUpdate();
+
+    // Properties.
+    Engine::AnimationGraph* KivPlayableGraph() const { return m_graph.Graph.get(); }
+    const std::vector<std::shared_ptr<KivAnimData>>& AnimData() const { return m_animData; }
+    void SetAnimData(std::vector<std::shared_ptr<KivAnimData>> a_data) { m_animData = std::move(a_data); }
+    KivAnimData* CurrentAnimData() const { return m_data.CurrentAnimData.get(); }
+    const KivNativeAnimData* CurrentNativeAnimData() const { return m_data.CurrentNativeAnimData; }
+    Engine::Animator* HostAnimator() const { return p_animator.Get(); }
+    bool IsPaused() const { return m_timing.IsPaused; }
+    void SetIsPaused(bool a_paused) { m_timing.IsPaused = a_paused; }
+    Engine::AnimationNode MixerPlayable() const { return m_graph.AnimationMixer; }
+    Engine::AnimationNode LayerMixerPlayable() const { return m_graph.AnimationLayerMixer; }
+    const std::vector<KivPlayableState>& AnimationState() const { return m_graph.AnimationStates; }
+    int MaxMixCount() const { return m_maxMixCount; }
+    Engine::Object* AnimationRoot() const { return m_animationRoot.Get(); }
+    void SetAnimationRoot(Engine::Object* a_root) { m_animationRoot = a_root; }
+    EKivRootMotion RootMotion() const { return m_rootMotionMode; }
+    void SetRootMotion(EKivRootMotion a_mode) { m_rootMotionMode = a_mode; }
+    IKivRootMotion* RootMotionSink() const { return m_collaborators.RootMotion; }
+    float LongErrorWarpScale() const { return m_warp.LongErrorWarpScale; }
+    void SetLongErrorWarpScale(float a_scale) { m_warp.LongErrorWarpScale = a_scale; }
+    float LatErrorWarpAngle() const { return m_warp.LatErrorWarpAngle; }
+    void SetLatErrorWarpAngle(float a_angle) { m_warp.LatErrorWarpAngle = a_angle; }
+    std::shared_ptr<const Engine::BoneMask> AnimatorControllerMask() const { return m_animatorControllerMask; }
+    void SetAnimatorControllerMask(std::shared_ptr<const Engine::BoneMask> a_mask);
+    std::shared_ptr<CalibrationModule> OverrideCalibration() const { return m_calibrationOverride; }
+    void SetOverrideCalibration(std::shared_ptr<CalibrationModule> a_module);
+    const CalibrationData* CurrentCalibration() const { return m_search.CurCalibData.get(); }
+    float PlaybackSpeed() const { return m_playbackSpeed; }
+    void SetPlaybackSpeed(float a_speed);
+    float DesiredPlaybackSpeed = 1.0f;
+    float UserPlaybackSpeedMultiplier = 1.0f;
+    float PlaybackSpeedSmoothRate() const { return m_playbackSpeedSmoothRate; }
+    void SetPlaybackSpeedSmoothRate(float a_rate) { m_playbackSpeedSmoothRate = a_rate; }
+    float UpdateInterval() const { return m_updateInterval; }
+    void SetUpdateInterval(float a_seconds);
+    float UpdateRate() const;
+    void SetUpdateRate(float a_rate);
+    float BlendTime() const { return m_matchBlendTime; }
+    void SetBlendTime(float a_seconds);
+    bool PriorityUpdate() const { return m_priorityUpdate; }
+    void SetPriorityUpdate(bool a_priority) { m_priorityUpdate = a_priority; }
+    float MaxUpdateDelay() const { return m_maxUpdateDelay; }
+    void SetMaxUpdateDelay(float a_seconds);
+    float MinFootstepInterval() const { return m_minFootstepInterval; }
+    void SetMinFootstepInterval(float a_seconds) { m_minFootstepInterval = a_seconds; }
+    float CurrentDeltaTime() const { return m_timing.CurrentDeltaTime; }
+    float TimeSinceMotionChosen() const { return m_timing.TimeSinceMotionChosen; }
+    float TimeSinceMotionUpdate() const { return m_timing.TimeSinceMotionUpdate; }
+    int ChosenPoseId() const { return m_poses.CurChosenPoseId; }
+    int DominantPoseId() const { return m_poses.DominantPose.PoseId; }
+    PoseData ChosenPose() const { return m_poses.ChosenPose; }
+    PoseData DominantPose() const { return m_poses.DominantPose; }
+    PoseData CurrentInterpolatedPose() const { return m_poses.CurInterpolatedPose; }
+    Engine::Vec3 BodyVelocity() const { return m_poses.CurInterpolatedPose.LocalVelocity; }
+    float ChosenAnimationTime() const { return m_poses.ChosenPose.Time + m_timing.TimeSinceMotionChosen; }
+    float ChosenAnimationNormalizedTime() const;
+    EKivStates CurrentState() const { return static_cast<EKivStates>(m_fsm.CurrentStateId()); }
+    IKivTrajectory* CurrentTrajectoryGenerator() const { return m_collaborators.TrajectoryGenerator; }
+    void SetCurrentTrajectoryGenerator(IKivTrajectory* a_generator);
+    ETags RequiredTags() const { return m_tags.RequiredTags; }
+
+    AnimatorEvent& OnSetupComplete() { return m_onSetupComplete; }
+    AnimatorEvent& OnIdleTriggered() { return m_onIdleTriggered; }
+    AnimatorEvent& OnIdleEnd() { return m_onIdleEnd; }
+    AnimatorEvent& OnEventComplete() { return m_onEventComplete; }
+    RequiredTagsChangedEvent& OnRequireTagsChanged() { return m_onRequireTagsChanged; }
+    EventStateChangedEvent& OnEventStateChanged() { return m_onEventStateChanged; }
+    ContactReachedEvent& OnEventContactReached() { return m_onEventContactReached; }
+    FootStepEvent& OnLeftFootStepStart() { return m_onLeftFootStepStart; }
+    FootStepEvent& OnRightFootStepStart() { return m_onRightFootStepStart; }
+    PoseChangeEvent& OnPoseChange() { return m_onPoseChanged; }
+
+    // The search job builders: each fills a cost job from the current pose, the desired goal and
+    // the calibration set and schedules it over a_numPoses packed poses in batches of 64. A
+    // builder whose inputs are short or missing schedules nothing and returns the previous handle.
+    template <int Points, int JobPoints = Points>
+    Engine::JobHandle GenerateTrajectoryJobFor(int a_numPoses);
+    template <int Joints, EPoseMatchMethod Method>
+    Engine::JobHandle GeneratePoseJobFor(int a_numPoses);
+    // Binds both builders for the current database; unsupported counts leave a builder unbound.
+    void SetupJobDelegates();
+    bool JobDelegatesBound() const { return m_search.TrajJobDelegate && m_search.PoseJobDelegate; }
+    // Schedules the pose-cost job and then the trajectory-cost job over the active packed set.
+    void ScheduleCostJobs();
+    // The costs of the last completed search, by packed index.
+    std::span<const float> PoseCosts() const { return m_search.PoseCosts.Span(); }
+    std::span<const float> TrajCosts() const { return m_search.TrajCosts.Span(); }
+    // The goal the next search uses, one point per prediction time.
+    std::vector<TrajectoryPoint>& DesiredGoal() { return m_poses.DesiredGoal; }
+    PoseData& CurrentPoseForSearch() { return m_poses.CurInterpolatedPose; }
+    void CompleteCostJobs();
+    // Completes the cost and minima jobs and drops a pending search.
+    void CompleteAllJobs();
+
+    // The pose search.
+    void ComputeCurrentPose();
+    void GenerateGoalTrajectory(const std::vector<TrajectoryPoint>& a_source);
+    void SchedulePoseSearch();
+    bool NextPoseToleranceTest(const PoseData& a_next) const;
+    int ComputeMinimaJob(int a_currentPoseId, bool a_enforce);
+    void GenerateMinimaJob(int a_currentPoseId, bool a_enforce);
+    // Applies a search's result, a packed index, unless it continues the motion already playing.
+    void FinalizePoseSearch(int a_packedIndex);
+    // Costs of one candidate against the current pose, without jobs.
+    float ComputePoseCost(const PoseData& a_candidate) const;
+    float ComputeTrajectoryCost(const PoseData& a_candidate) const;
+
+    // Transitions.
+    void TransitionToPose(const PoseData& a_pose, float a_speedMod = 1.0f, float a_timeOffset = 0.0f);
+    void TransitionToPose(int a_poseId, float a_speedMod, float a_timeOffset);
+    void TransitionToPose(const PoseChangeData& a_change, float a_latency = 0.0f);
+    void JumpToPose(const PoseData& a_pose, float a_speedMod = 1.0f, float a_timeOffset = 0.0f);
+    void BlendToPose(const PoseData& a_pose, float a_speedMod = 1.0f, float a_timeOffset = 0.0f);
+    void SetupPoseInSlot(const PoseData& a_pose, KivPlayableState& a_slot, float a_speedMod = 1.0f,
+                         float a_timeOffset = 0.0f);
+    void SetupPose(const PoseData& a_pose, float a_speedMod = 1.0f, float a_timeOffset = 0.0f);
+    void ClearPlayablesInSlot(KivPlayableState& a_slot);
+    int PrimaryBlendChannel() const { return m_graph.PrimaryBlendChannel; }
+    int DominantBlendChannel() const { return m_graph.DominantBlendChannel; }
+
+    // Idle: entered when the character stands still, left on movement.
+    bool EnableIdle() const { return m_enableIdle; }
+    void SetEnableIdle(bool a_enable) { m_enableIdle = a_enable; }
+    bool IsIdle() const { return CurrentState() == EKivStates::Idle; }
+    void ForceBeginIdle() { BeginIdle(); }
+    bool DetectIdle() const;
+    // Chooses the idle set for the tags and traits and the entry pose nearest the current pose.
+    bool BeginIdle();
+    void UpdateIdle();
+    void CheckIdleSuitability();
+    EIdleState IdleState() const { return m_idle.State; }
+    const IdleSetData& CurrentIdleSet() const { return m_idle.CurIdleSet; }
+
+    // Extra layers over the base motion; a layer id is the layer-mixer input it occupies.
+    int AddLayer(std::shared_ptr<const Engine::AnimationClip> a_clip, float a_weight = 0.0f, bool a_additive = false,
+                 std::shared_ptr<const Engine::BoneMask> a_mask = {}, bool a_footIK = true,
+                 bool a_beforeController = false, int a_maxClips = 2);
+    int AddLayer(Engine::AnimationNode a_node, float a_weight = 0.0f, bool a_additive = false,
+                 std::shared_ptr<const Engine::BoneMask> a_mask = {}, bool a_footIK = true,
+                 bool a_beforeController = false, int a_maxClips = 2);
+    KivLayer* GetLayer(int a_layerId) const;
+    int SetLayer(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip, float a_weight = 0.0f,
+                 bool a_additive = false, std::shared_ptr<const Engine::BoneMask> a_mask = {}, bool a_footIK = true,
+                 float a_playbackSpeed = 1.0f);
+    int SetLayer(int a_layerId, Engine::AnimationNode a_node, float a_weight = 0.0f, bool a_additive = false,
+                 std::shared_ptr<const Engine::BoneMask> a_mask = {}, bool a_footIK = true,
+                 float a_playbackSpeed = 1.0f);
+    void SetLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip);
+    void SetLayerMask(int a_layerId, std::shared_ptr<const Engine::BoneMask> a_mask);
+    void TransitionLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip, float a_fadeRate,
+                             float a_time = 0.0f);
+    void TransitionLayerPlayable(int a_layerId, Engine::AnimationNode a_node, float a_fadeRate, float a_time = 0.0f);
+    // Fades: weight per second, scaled by the playback speed.
+    void BlendInLayer(int a_layerId, float a_fadeRate, float a_targetWeight = 1.0f);
+    void BlendOutLayer(int a_layerId, float a_fadeRate, float a_targetWeight = 0.0f);
+    void BlendInLayerWithTime(int a_layerId, float a_blendTime, float a_targetWeight = 1.0f)
+    {
+        BlendInLayer(a_layerId, 1.0f / a_blendTime, a_targetWeight);
+    }
+    void BlendOutLayerWithTime(int a_layerId, float a_blendTime, float a_targetWeight = 0.0f)
+    {
+        BlendOutLayer(a_layerId, 1.0f / a_blendTime, a_targetWeight);
+    }
+    void BlendInController(float a_fadeRate);
+    void BlendOutController(float a_fadeRate);
+    void BlendInControllerWithTime(float a_blendTime) { BlendInController(1.0f / a_blendTime); }
+    void BlendOutControllerWithTime(float a_blendTime) { BlendOutController(1.0f / a_blendTime); }
+    void SetControllerLayerWeight(float a_weight);
+    void SetControllerMask(std::shared_ptr<const Engine::BoneMask> a_mask);
+    bool RemoveLayer(int a_layerId, bool a_destroyContent = true);
+    void RemoveAllLayers(bool a_destroyContent = true);
+    void SetLayerSpeed(int a_layerId, float a_playbackSpeed);
+    void SetLayerWeight(int a_layerId, float a_weight);
+    void SetLayerAdditive(int a_layerId, bool a_additive);
+    void ResetLayerWeights();
+    int TransitioningLayerCount() const { return static_cast<int>(m_layers.Transitioning.size()); }
+
+    // Motion on the desired goal: the mean future offset in metres, the last facing in degrees.
+    bool DetectMovement(float a_minMotion = 0.25f) const;
+    bool DetectAngularMovement(float a_minAngle = 10.0f) const;
+    bool DetectMotion(float a_minMotion = 0.25f, float a_minAngle = 10.0f) const
+    {
+        return DetectMovement(a_minMotion) || DetectAngularMovement(a_minAngle);
+    }
+
+    void FetchTrajectoryGenerator();
+    void SetCalibrationData(int a_calibDataId);
+    void SetCalibrationData(const std::string& a_calibDataName);
+    // Clamped to [0, largest float]; with smoothing the speed approaches it over the next frames.
+    void SetPlaybackSpeed(float a_speed, bool a_smooth);
+    void SetAngularErrorWarping(EAngularErrorWarp a_type,
+                                EAngularErrorWarpMethod a_method = EAngularErrorWarpMethod::CurrentHeading,
+                                float a_compensationRate = 45.0f, float a_distThreshold = 0.5f,
+                                float a_angleThreshold = 45.0f, float a_minAngleThreshold = 0.05f);
+    void SetLongitudinalErrorWarping(ELongitudinalErrorWarp a_type, const Engine::Vec2& a_speedWarpLimits);
+    void SetFavourCurrentPose(bool a_favour, float a_favourMultiplier);
+    bool FavourCurrentPose() const { return m_favourCurrentPose; }
+
+    // Database swaps: at once, or after the event playing now.
+    void SwapAnimData(int a_animDataId, int a_startPoseId = -1);
+    void QueueAnimDataSwap(int a_animDataId, int a_startPoseId = -1);
+    void CancelAnimDataSwapQueue() { m_data.QueueAnimDataSwapId = -1; }
+    int CurrentAnimDataId() const { return m_data.CurrentAnimDataId; }
+
+    // Required tags are requests, applied at the next first phase.
+    ETags DesiredRequiredTags() const { return m_tags.DesireRequiredTags; }
+    void SetRequiredTags(ETags a_tags) { m_tags.DesireRequiredTags = a_tags; }
+    void SetRequiredTag(int a_id);
+    void SetRequiredTag(const std::string& a_name);
+    void AddRequiredTags(ETags a_tags);
+    void RemoveRequiredTags(ETags a_tags);
+    void AddRequiredTag(int a_id);
+    void RemoveRequiredTag(int a_id);
+    void AddRequiredTag(const std::string& a_name);
+    void RemoveRequiredTag(const std::string& a_name);
+    void AddAndRemoveRequiredTags(ETags a_add, ETags a_remove);
+    void AddAndRemoveRequiredTag(int a_addId, int a_removeId);
+    void AddAndRemoveRequiredTags(const std::string& a_add, const std::string& a_remove);
+    void ClearRequiredTags() { m_tags.DesireRequiredTags = ETags::None; }
+    void SetAppliedRequiredTags(ETags a_tags) { m_tags.RequiredTags = a_tags; }
+
+    // Favour tags weigh the next search.
+    ETags FavourTags() const { return m_tags.FavourTags; }
+    void SetFavourTagsDirect(ETags a_tags) { m_tags.FavourTags = a_tags; }
+    void SetFavourTags(ETags a_tags, float a_favour);
+    void SetFavourTag(int a_id, float a_favour);
+    void SetFavourTag(const std::string& a_name, float a_favour);
+    void SetFavourMultiplier(float a_favour);
+    float FavourMultiplier() const { return m_tags.FavourMultiplier; }
+    void SetFavourMultiplierUnclamped(float a_favour) { m_tags.FavourMultiplier = a_favour; }
+    void AddFavourTags(ETags a_tags);
+    void RemoveFavourTags(ETags a_tags);
+    void AddFavourTag(int a_id);
+    void RemoveFavourTag(int a_id);
+    void AddFavourTag(const std::string& a_name);
+    void RemoveFavourTag(const std::string& a_name);
+    void ClearFavourTags();
+
+    ETags IdleTraits() const { return m_tags.IdleTraits; }
+    void SetIdleTraits(ETags a_traits) { m_tags.IdleTraits = a_traits; }
+    void SetIdleTrait(int a_id);
+    void SetIdleTrait(const std::string& a_name);
+    void AddIdleTraits(ETags a_traits) { m_tags.IdleTraits = m_tags.IdleTraits | a_traits; }
+    void RemoveIdleTraits(ETags a_traits)
+    {
+        m_tags.IdleTraits = static_cast<ETags>(Bits(m_tags.IdleTraits) & ~Bits(a_traits));
+    }
+    void AddIdleTrait(int a_id);
+    void RemoveIdleTrait(int a_id);
+    void AddIdleTrait(const std::string& a_name);
+    void RemoveIdleTrait(const std::string& a_name);
+    void ClearIdleTraits() { m_tags.IdleTraits = ETags::None; }
+
+    // The current pose's user tags.
+    EUserTags UserTags() const { return m_poses.CurInterpolatedPose.UserTags; }
+    EUserTags QueryUserTags() const { return UserTags(); }
+    bool QueryUserTags(EUserTags a_mask) const;
+    bool QueryUserTag(int a_id) const;
+    bool QueryUserTag(const std::string& a_name) const;
+    void ClearAllTags(bool a_includingIdleTraits = false);
+
+    // The frame's root motion, with the angular error correction, to the root or the sink.
+    void OnAnimatorMove() override;
+    bool CanPerformTrajectoryErrorAngularWarping() const;
+    Engine::Quat ApplyTrajectoryErrorAngularWarping(const Engine::Quat& a_deltaRotation, float a_deltaTime);
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    class StateMatching;
+    class StateEvent;
+    class StateIdle;
+    class StateLoopBlend;
+
+    struct GraphState
+    {
+        std::unique_ptr<Engine::AnimationGraph> Graph;
+        bool AnimMixerConnected = false;
+        Engine::AnimationNode MotionMatchPlayable;
+        Engine::AnimationNode AnimationLayerMixer;
+        Engine::AnimationNode AnimationMixer;
+        Engine::AnimationNode AnimControllerPlayable;
+        std::vector<KivPlayableState> AnimationStates;
+        int PrimaryBlendChannel = 0;
+        int DominantBlendChannel = 0;
+        std::vector<int> ActiveSlots; // inertialization only
+        KivPlayableState InertializationAnimState;
+        std::shared_ptr<MotionMatchingPlayable> Behaviour;
+    };
+    struct Collaborators
+    {
+        IKivTrajectory* TrajectoryGenerator = nullptr;
+        std::vector<IKivTrajectory*> TrajectoryGenerators;
+        Engine::LifetimeWatch TrajectoryGeneratorWatch;
+        IKivRootMotion* RootMotion = nullptr;
+        IKivRiggingIntegration* RiggingIntegration = nullptr;
+    };
+    struct DataState
+    {
+        std::shared_ptr<KivAnimData> CurrentAnimData;
+        int CurrentAnimDataId = 0;
+        const KivNativeAnimData* CurrentNativeAnimData = nullptr;
+        int QueueAnimDataSwapId = -1;
+        int QueueAnimDataStartPoseId = 0;
+        int StartPoseOverride = -1;
+        // What each database was acquired as: released exactly, whatever the list holds later.
+        std::vector<std::pair<std::shared_ptr<KivAnimData>, NativeDataLease>> Leases;
+    };
+    struct Poses
+    {
+        PoseData CurInterpolatedPose;
+        PoseData ChosenPose;
+        PoseData DominantPose;
+        int CurChosenPoseId = 0;
+        float PoseInterpolationValue = 0.0f;
+        int StartFutureTrajIndex = 0;
+        std::vector<TrajectoryPoint> DesiredGoal;
+        std::vector<TrajectoryPoint> DesiredGoalBase;
+    };
+    struct Timing
+    {
+        float CurrentDeltaTime = 0.0f;
+        float TimeSinceMotionUpdate = 0.0f;
+        float TimeSinceMotionChosen = 0.0f;
+        bool PoseSearchThisFrame = false;
+        bool EnforcePoseSearch = false;
+        bool IsPaused = false;
+        float ClipSpeedMod = 1.0f;
+    };
+    struct Footsteps
+    {
+        int CachedLastLeftFootstepId = 0;
+        int CachedLastRightFootstepId = 0;
+        float TimeSinceLastLeftFootstep = 0.0f;
+        float TimeSinceLastRightFootstep = 0.0f;
+    };
+    struct Search
+    {
+        Engine::PersistentArray<float> PoseCosts;
+        Engine::PersistentArray<float> TrajCosts;
+        Engine::PersistentArray<std::int32_t> ChosenPoseIdBuffer;
+        GenerateTrajectoryJob TrajJobDelegate = nullptr;
+        GeneratePoseJob PoseJobDelegate = nullptr;
+        Engine::JobHandle PoseCostJob;
+        Engine::JobHandle TrajCostJob;
+        Engine::JobHandle MinimaJob;
+        std::shared_ptr<CalibrationData> CurCalibData;
+    };
+    struct Tags
+    {
+        ETags DesireRequiredTags = ETags::None;
+        ETags RequiredTags = ETags::None;
+        ETags FavourTags = ETags::None;
+        ETags IdleTraits = ETags::None;
+        float FavourMultiplier = 1.0f;
+    };
+    // Extensions by the point of the frame at which they run; an extension destroyed since is skipped.
+    struct Extensions
+    {
+        struct Entry
+        {
+            IKivExtension* Extension = nullptr;
+            Engine::LifetimeWatch Watch;
+        };
+        std::vector<Entry> Phase1;
+        std::vector<Entry> Phase2;
+        std::vector<Entry> Post;
+    };
+    struct Layers
+    {
+        std::map<int, std::unique_ptr<KivLayer>> Layers;
+        std::vector<int> Transitioning; // ids of layers whose content cross-fades
+        Engine::RoutineHandle ControllerFadeCoroutine;
+    };
+    struct Idle
+    {
+        IdleSetData CurIdleSet;
+        EIdleState State = EIdleState::Primary;
+        int LastIdleGlobalClipId = 0;
+        int LastSecondaryIdleClipId = 0;
+        float TimeSinceLastIdleStarted = 0.0f; // seconds, scaled by playback speed
+        int ChosenIdleLoopCount = 0;
+    };
+    struct Warp
+    {
+        float LongErrorWarpScale = 1.0f;
+        float LatErrorWarpAngle = 0.0f; // degrees
+        Engine::Vec3 PositionWarpThisFrame{0.0f};
+        Engine::Quat RotationWarpThisFrame = Engine::QuatIdentity();
+    };
+
+    static inline const std::vector<std::string> k_noNames{};
+
+    void SetupAnimator();
+    int FindOrCreateLayerSlotToUse(bool a_beforeController);
+    template <class Content>
+    int AddLayerWith(Content a_content, float a_weight, bool a_additive, std::shared_ptr<const Engine::BoneMask> a_mask,
+                     bool a_footIK, bool a_beforeController, int a_maxClips);
+    KivLayer* FindLayer(int a_layerId) const;
+    void MarkTransitioning(int a_layerId);
+    Engine::Routine FadeLayerWeight(int a_input, float a_target, float a_rate, bool a_in);
+    void FadeLayer(int a_layerId, float a_rate, float a_target, bool a_in, const char* a_warning);
+    void FadeController(float a_rate, bool a_in, const char* a_warning);
+    void DropLayer(int a_layerId, KivLayer& a_layer);
+    void UpdateLayerTransitions();
+    void SetupExtensions();
+    static void RunExtensions(const std::vector<Extensions::Entry>& a_list, void (IKivExtension::*a_update)());
+    void RunPhase1Extensions();
+    const PoseData* DatabasePose(int a_poseId) const;
+    void StartIdlePose(const PoseData& a_pose);
+    Engine::Transform& RootTransform() const;
+    Engine::Quat AngularErrorWarp();
+    void RebuildAllClipsMixer();
+    void PerformQueuedSwap();
+    // The database a slot plays, which a swap leaves as it was.
+    const KivAnimData* SlotData(const KivPlayableState& a_slot) const;
+    void SetupStates();
+    void GoToState(EKivStates a_state);
+    void UpdateMatching_Phase1();
+    void UpdateMatching_Phase2();
+    void BuildGoal();
+    void PoseLength(const PoseData& a_pose, float& a_length, bool& a_looping) const;
+    void FavourCurrentPose(int a_currentPoseId, bool a_enforce);
+    template <class Job>
+    Job MinimaInputs() const;
+    template <class F>
+    void WithMinimaJob(bool a_enforce, F&& a_run);
+    bool SameMotion(const PoseData& a_candidate, const PoseData& a_pose) const;
+    void UpdateSlotBlend();
+    void SwitchCompositeClips();
+    void BuildNodes(Engine::AnimationGraph& a_graph, bool a_userGraph);
+    void SetupSlots(bool a_blendSlots);
+    Engine::AnimationNode CreateClipNode(int a_clipId);
+    // False when the database has no packed set for the required tags; the previous one stays.
+    bool FetchNativeAnimData();
+    void SetWarpOverride(const std::shared_ptr<WarpModule>& a_warp);
+    void AcquireNativeData();
+    void ReleaseNativeData();
+    void ChooseCalibration();
+    void UpdateRequireTags();
+    void SmoothPlaybackSpeed();
+    void FootstepScan();
+    struct FeetOnGround
+    {
+        int Left = -1; // step index, -1 for none
+        int Right = -1;
+    };
+    const FootstepTagTrackData* FootTrack(bool a_left, int a_track) const;
+    FeetOnGround FeetAtDominanceChange(float a_oldSlotTime);
+    void RaiseFootstepsAfterDominanceChange(const FeetOnGround& a_before, float a_newSlotTime);
+    IKivTrajectory* LiveTrajectoryGenerator() const;
+
+    Engine::Ref<Engine::Animator> p_animator;
+    bool m_foundHostAnimator = false;
+    GraphState m_graph;
+    Collaborators m_collaborators;
+    DataState m_data;
+    Poses m_poses;
+    Timing m_timing;
+    Footsteps m_footsteps;
+    Search m_search;
+    Tags m_tags;
+    Idle m_idle;
+    Extensions m_extensions;
+    Layers m_layers;
+    Warp m_warp;
+    FSM m_fsm;
+
+    AnimatorEvent m_onSetupComplete;
+    AnimatorEvent m_onIdleTriggered;
+    AnimatorEvent m_onIdleEnd;
+    AnimatorEvent m_onEventComplete;
+    RequiredTagsChangedEvent m_onRequireTagsChanged;
+    EventStateChangedEvent m_onEventStateChanged;
+    ContactReachedEvent m_onEventContactReached;
+    FootStepEvent m_onLeftFootStepStart;
+    FootStepEvent m_onRightFootStepStart;
+    PoseChangeEvent m_onPoseChanged;
+};
+} // namespace Kiv

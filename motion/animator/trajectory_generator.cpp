@@ -1,0 +1,246 @@
+#include "motion/animator/trajectory_generator.h"
+
+#include "engine/animation/animator.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+#include "motion/animator/kiv_animator.h"
+
+#include <cmath>
+
+namespace Kiv
+{
+using Engine::Vec3;
+
+namespace
+{
+constexpr float k_twoPi = 6.2831855f;
+constexpr float k_degToRad = 0.017453292f;
+constexpr float k_radToDeg = 57.29578f;
+
+// The unsigned angle between the two, negated when up points against their cross product.
+float SignedAngleAboutUp(const Vec3& a_from, const Vec3& a_to)
+{
+    const float lengths = glm::length(a_from) * glm::length(a_to);
+    if (lengths < 1e-15f)
+        return 0.0f;
+    const float angle = std::acos(std::clamp(glm::dot(a_from, a_to) / lengths, -1.0f, 1.0f)) * k_radToDeg;
+    return glm::dot(Engine::k_up, glm::cross(a_from, a_to)) < 0.0f ? -angle : angle;
+}
+
+Vec3 GroundForward(const Engine::Transform& a_camera)
+{
+    Vec3 forward = a_camera.Forward();
+    forward.y = 0.0f;
+    return forward;
+}
+} // namespace
+
+float LerpAngle(float a_angleA, float a_angleB, float a_t)
+{
+    const float d = std::fmod(a_angleB - a_angleA, k_twoPi);
+    const float shortest = std::fmod(2.0f * d, k_twoPi) - d;
+    return a_angleA + shortest * a_t;
+}
+
+void TrajectoryGeneratorJob::Execute() const
+{
+    const int n = Count;
+    if (n <= 0)
+        return;
+    NewTrajectoryPositions[0] = Vec3{0.0f};
+    TrajectoryRotations[0] = 0.0f;
+    for (int i = 1; i < n; ++i)
+    {
+        const float w = static_cast<float>(i) / static_cast<float>(n - 1);
+        const Vec3 delta = TrajectoryPositions[i] - TrajectoryPositions[i - 1];
+        const float kp = static_cast<float>(1.0 - std::exp(-static_cast<double>(MoveRate * w)));
+        NewTrajectoryPositions[i] = NewTrajectoryPositions[i - 1] + delta + (DesiredLinearDisplacement - delta) * kp;
+        const float kr = static_cast<float>(1.0 - std::exp(-static_cast<double>(TurnRate * w)));
+        TrajectoryRotations[i] =
+            LerpAngle(TrajectoryRotations[i] * k_degToRad, DesiredOrientation * k_degToRad, kr) * k_radToDeg;
+    }
+    for (int i = 0; i < n; ++i)
+        TrajectoryPositions[i] = NewTrajectoryPositions[i];
+}
+
+KivTrajectoryGenerator::KivTrajectoryGenerator() = default;
+
+void KivTrajectoryGenerator::SetControlMode(ETrajectoryControlMode a_mode)
+{
+    // No navigation agent is ever present to steer from, so only user control takes.
+    if (a_mode == ETrajectoryControlMode::UserInput)
+        m_controlMode = a_mode;
+}
+
+void KivTrajectoryGenerator::SetTrajectoryModule(const std::shared_ptr<TrajectoryGeneratorModule>& a_trajGenModule)
+{
+    if (!a_trajGenModule)
+        return;
+    m_trajectoryGeneratorModule = a_trajGenModule;
+    const TrajectoryGeneratorModule& module = *a_trajGenModule;
+    m_maxSpeed = module.MaxSpeed;
+    m_posBias = module.PosBias;
+    m_dirBias = module.DirBias;
+    m_trajectoryMode = module.TrajectoryMode;
+    m_controlMode = module.ControlMode;
+    p_flattenTrajectory = module.FlattenTrajectory;
+    m_customInput = module.CustomInput;
+    m_resetDirectionOnOnInput = module.ResetDirectionOnNoInput;
+    m_stoppingDistance = module.StoppingDistance;
+    m_applyRootSpeedToNavAgent = module.ApplyRootSpeedToNavAgent;
+    m_faceDirectionOnIdle = module.FaceDirectionOnIdle;
+    m_scaleAdjustment = module.ScaleAdjustment;
+    m_kivInputProfile = module.InputProfile;
+}
+
+const Engine::Transform* KivTrajectoryGenerator::Camera() const
+{
+    const Engine::Object* camera = m_camTransform.Get();
+    return camera ? &camera->GetTransform() : nullptr;
+}
+
+Vec3 KivTrajectoryGenerator::GetRelativeInputVector() const
+{
+    const Engine::Transform* camera = Camera();
+    if (!camera)
+        return InputVector;
+    const Vec3 world =
+        Engine::AngleAxis(SignedAngleAboutUp(Engine::k_forward, GroundForward(*camera)), Engine::k_up) * InputVector;
+    return GetTransform().InverseTransformDirection(world);
+}
+
+void KivTrajectoryGenerator::ResetMotion(float a_rotation)
+{
+    KivTrajectoryGeneratorBase::ResetMotion(a_rotation);
+    m_hasInputThisFrame = false;
+}
+
+void KivTrajectoryGenerator::InitializeNativeData()
+{
+    KivTrajectoryGeneratorBase::InitializeNativeData();
+    m_newTrajPositions.Dispose();
+    m_newTrajPositions.Allocate(static_cast<std::size_t>(std::max(p_trajectoryIterations, 0)));
+}
+
+void KivTrajectoryGenerator::DisposeNativeData()
+{
+    KivTrajectoryGeneratorBase::DisposeNativeData();
+    m_newTrajPositions.Dispose();
+}
+
+void KivTrajectoryGenerator::Start()
+{
+    m_path.assign(5, Vec3{0.0f});
+    if (m_controlMode != ETrajectoryControlMode::UserInput)
+    {
+        m_controlMode = ETrajectoryControlMode::UserInput;
+        Engine::Log::Message("Trajectory generator was set to an AI control mode but a NavAgent could not be "
+                             "found.The trajectory has been reverted to user control mode.");
+    }
+    StrafeDirection = Engine::k_forward;
+    m_lastDesiredOrientation = CurrentYaw(GetTransform());
+    if (m_trajectoryGeneratorModule)
+        SetTrajectoryModule(m_trajectoryGeneratorModule);
+}
+
+bool KivTrajectoryGenerator::UpdatesWithPhysics() const
+{
+    const Engine::Animator* host = p_animator.Get();
+    return host && host->UpdateMode == Engine::AnimatorUpdateMode::AnimatePhysics;
+}
+
+void KivTrajectoryGenerator::Update()
+{
+    if (!UpdatesWithPhysics())
+        UpdatePastTrajectory(Engine::Time::DeltaTime());
+}
+
+void KivTrajectoryGenerator::FixedUpdate()
+{
+    if (UpdatesWithPhysics())
+        UpdatePastTrajectory(Engine::Time::FixedDeltaTime());
+}
+
+Vec3 KivTrajectoryGenerator::UserInputVelocity()
+{
+    if (!m_customInput)
+    {
+        const auto axis = [](std::string_view a_name) { return AxisReader ? AxisReader(a_name) : 0.0f; };
+        InputVector = {axis(k_horizontalAxis), 0.0f, axis(k_verticalAxis)};
+    }
+    const float squared = glm::dot(InputVector, InputVector);
+    if (squared > 1.0f)
+    {
+        const float length = std::sqrt(squared);
+        InputVector = length > 0.00001f ? InputVector / length : Vec3{0.0f};
+    }
+    Vec3 bias{1.0f};
+    if (m_kivInputProfile)
+    {
+        const Vec3 remap = m_kivInputProfile->GetInputScale(InputVector);
+        InputVector *= remap.x;
+        bias = remap;
+        if (KivAnimator* animator = p_kivAnimator.Get(); animator && remap.x != 0.0f)
+            animator->SetLongErrorWarpScale(1.0f / remap.x);
+    }
+    m_posBiasMultiplier = m_kivInputProfile ? bias.y : 1.0f;
+    m_dirBiasMultiplier = m_kivInputProfile ? bias.z : 1.0f;
+
+    if (glm::dot(InputVector, InputVector) <= 0.001f)
+    {
+        m_hasInputThisFrame = false;
+        return Vec3{0.0f};
+    }
+    m_hasInputThisFrame = true;
+    const float speed = m_maxSpeed * m_scaleAdjustment;
+    const Engine::Transform* camera = Camera();
+    if (!camera)
+        return InputVector * speed;
+    LinearInputVector =
+        Engine::AngleAxis(SignedAngleAboutUp(Engine::k_forward, GroundForward(*camera)), Engine::k_up) * InputVector;
+    return LinearInputVector * speed;
+}
+
+float KivTrajectoryGenerator::DesiredFacing(const Vec3& a_displacement) const
+{
+    const bool facesDirection = m_trajectoryMode == ETrajectoryMoveMode::Strafe ||
+                                m_trajectoryMode == ETrajectoryMoveMode::Climb ||
+                                (!m_hasInputThisFrame && m_faceDirectionOnIdle);
+    if (facesDirection)
+    {
+        const Engine::Transform* camera = Camera();
+        if (m_controlMode == ETrajectoryControlMode::UserInput && camera)
+            return SignedAngleAboutUp(Engine::k_forward, GroundForward(*camera));
+        return SignedAngleAboutUp(Engine::k_forward, StrafeDirection);
+    }
+    if (glm::dot(a_displacement, a_displacement) > 0.0001f)
+        return std::atan2(a_displacement.x, a_displacement.z) * k_radToDeg;
+    if (m_resetDirectionOnOnInput)
+        return CurrentYaw(GetTransform());
+    return m_lastDesiredOrientation;
+}
+
+void KivTrajectoryGenerator::UpdatePrediction(float a_deltaTime)
+{
+    const int count = static_cast<int>(p_trajPositions.Size());
+    if (count == 0 || p_trajFacingAngles.Size() == 0 || m_newTrajPositions.Size() < static_cast<std::size_t>(count))
+        return;
+    const Vec3 velocity = m_controlMode == ETrajectoryControlMode::UserInput ? UserInputVelocity() : Vec3{0.0f};
+    const Vec3 displacement = velocity / p_sampleRate;
+    const float facing = DesiredFacing(displacement);
+    m_lastDesiredOrientation = facing;
+
+    TrajectoryGeneratorJob job;
+    job.TrajectoryPositions = p_trajPositions.Data();
+    job.TrajectoryRotations = p_trajFacingAngles.Data();
+    job.NewTrajectoryPositions = m_newTrajPositions.Data();
+    job.Count = count;
+    job.DesiredLinearDisplacement = displacement;
+    job.DesiredOrientation = facing;
+    job.MoveRate = m_posBias * m_posBiasMultiplier * m_simulationSpeedScale * a_deltaTime;
+    job.TurnRate = m_dirBias * m_dirBiasMultiplier * m_simulationSpeedScale * a_deltaTime;
+    m_predictionJob = Engine::Jobs::Schedule(job);
+}
+} // namespace Kiv

@@ -1,0 +1,110 @@
+#pragma once
+
+// The trajectory generator that gameplay code feeds: a movement input (the stick's two axes, or a
+// vector set by code) becomes a desired velocity and facing, and each update a worker job relaxes
+// the predicted trajectory toward them.
+
+#include "motion/animator/trajectory.h"
+#include "motion/database/motion_settings.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace Kiv
+{
+// Moves every predicted step toward the desired displacement and every predicted facing toward the
+// desired one, by a share that grows along the trajectory.
+struct TrajectoryGeneratorJob
+{
+    Engine::Vec3* TrajectoryPositions = nullptr; // updated in place
+    float* TrajectoryRotations = nullptr;        // degrees, updated in place
+    Engine::Vec3* NewTrajectoryPositions = nullptr;
+    int Count = 0; // entries of each buffer
+    float CurrentRotation = 0.0f;
+    Engine::Vec3 DesiredLinearDisplacement{0.0f}; // metres per prediction entry
+    float DesiredOrientation = 0.0f;              // degrees
+    float MoveRate = 0.0f;
+    float TurnRate = 0.0f;
+
+    void Execute() const;
+};
+
+// Radians; the shortest way from a to b, a_t not clamped.
+float LerpAngle(float a_angleA, float a_angleB, float a_t);
+
+class KivTrajectoryGenerator : public KivTrajectoryGeneratorBase
+{
+public:
+    static constexpr std::string_view k_horizontalAxis = "Horizontal";
+    static constexpr std::string_view k_verticalAxis = "Vertical";
+    // The touch controls' axes by name, each in -1..1; none reads 0.
+    static inline std::function<float(std::string_view)> AxisReader;
+
+    KivTrajectoryGenerator();
+
+    float m_simulationSpeedScale = 1.0f;
+    float m_maxSpeed = 4.0f; // metres per second at full input
+    float m_posBias = 15.0f; // position relaxation rate, per second
+    float m_dirBias = 10.0f; // facing relaxation rate, per second
+    ETrajectoryMoveMode m_trajectoryMode = ETrajectoryMoveMode::Normal;
+    ETrajectoryControlMode m_controlMode = ETrajectoryControlMode::UserInput;
+    bool m_customInput = false;
+    bool m_resetDirectionOnOnInput = true;
+    float m_stoppingDistance = 1.0f; // metres
+    bool m_applyRootSpeedToNavAgent = true;
+    bool m_faceDirectionOnIdle = false;
+    float m_scaleAdjustment = 1.0f;
+    Engine::Ref<Engine::Object> m_camTransform;
+    std::shared_ptr<KivInputProfile> m_kivInputProfile;
+    std::shared_ptr<TrajectoryGeneratorModule> m_trajectoryGeneratorModule;
+    bool m_hasInputThisFrame = false;
+    Engine::PersistentArray<Engine::Vec3> m_newTrajPositions;
+    float m_posBiasMultiplier = 1.0f;
+    float m_dirBiasMultiplier = 1.0f;
+    float m_lastDesiredOrientation = 0.0f; // degrees
+    std::vector<Engine::Vec3> m_path;
+
+    Engine::Vec3 StrafeDirection{0.0f, 0.0f, 1.0f};
+    Engine::Vec3 InputVector{0.0f};       // x right, z forward
+    Engine::Vec3 LinearInputVector{0.0f}; // the input in the camera's frame
+
+    bool Strafing() const { return m_trajectoryMode == ETrajectoryMoveMode::Strafe; }
+    void SetStrafing(bool a_on) { m_trajectoryMode = a_on ? ETrajectoryMoveMode::Strafe : ETrajectoryMoveMode::Normal; }
+    bool Climbing() const { return m_trajectoryMode == ETrajectoryMoveMode::Climb; }
+    void SetClimbing(bool a_on) { m_trajectoryMode = a_on ? ETrajectoryMoveMode::Climb : ETrajectoryMoveMode::Normal; }
+    ETrajectoryControlMode ControlMode() const { return m_controlMode; }
+    // Steering modes need a navigation agent; without one the write is ignored.
+    void SetControlMode(ETrajectoryControlMode a_mode);
+    Engine::Vec2 InputVector2D() const { return {InputVector.x, InputVector.z}; }
+    void SetInputVector2D(const Engine::Vec2& a_input) { InputVector = {a_input.x, 0.0f, a_input.y}; }
+    float DesiredOrientation() const { return m_lastDesiredOrientation; }
+    void SetInput(const Engine::Vec2& a_input) { InputVector = {a_input.x, 0.0f, a_input.y}; }
+
+    // A null module changes nothing; the module's fields are copied, the module itself is kept.
+    void SetTrajectoryModule(const std::shared_ptr<TrajectoryGeneratorModule>& a_trajGenModule);
+    // The input turned into the camera's frame, then into this object's.
+    Engine::Vec3 GetRelativeInputVector() const;
+
+    bool HasMovementInput() const override { return m_hasInputThisFrame; }
+    void ResetMotion(float a_rotation) override;
+
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+protected:
+    void UpdatePrediction(float a_deltaTime) override;
+    void Setup(const std::vector<float>&) override {}
+    using KivTrajectoryGeneratorBase::Setup;
+    void InitializeNativeData() override;
+    void DisposeNativeData() override;
+
+private:
+    bool UpdatesWithPhysics() const;
+    Engine::Vec3 UserInputVelocity();
+    float DesiredFacing(const Engine::Vec3& a_displacement) const;
+    // The camera's forward on the ground, or none.
+    const Engine::Transform* Camera() const;
+};
+} // namespace Kiv
