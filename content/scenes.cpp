@@ -1,9 +1,14 @@
 #include "content/scenes.h"
 
+#include "content/scenes/loading.h"
 #include "content/scenes/splash.h"
 #include "engine/scene/scene_registry.h"
 
 namespace Content
 {
-void RegisterScenes(Engine::SceneRegistry& a_scenes) { a_scenes.Register("Splash", BuildSplash, 0); }
+void RegisterScenes(Engine::SceneRegistry& a_scenes)
+{
+    a_scenes.Register("Splash", BuildSplash, 0);
+    a_scenes.Register("Loading", BuildLoading, 2);
+}
 } // namespace Content

@@ -1,0 +1,15 @@
+#pragma once
+
+// The game's sounds, synthesised: made once on first use and shared.
+
+#include "engine/audio/audio_clip.h"
+
+#include <memory>
+
+namespace Content
+{
+// A calm loop for the menus, 9.6 seconds (four bars at 100 beats a minute) that join seamlessly.
+std::shared_ptr<Engine::AudioClip> MenuMusic();
+// A soft, short tick for buttons.
+std::shared_ptr<Engine::AudioClip> ButtonClick();
+} // namespace Content
