@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/scenes/fortune_wheel.h"
 #include "content/scenes/loading.h"
 #include "content/scenes/splash.h"
 #include "engine/scene/scene_registry.h"
@@ -10,5 +11,6 @@ void RegisterScenes(Engine::SceneRegistry& a_scenes)
 {
     a_scenes.Register("Splash", BuildSplash, 0);
     a_scenes.Register("Loading", BuildLoading, 2);
+    a_scenes.Register("FortuneWheel", BuildFortuneWheel, 5);
 }
 } // namespace Content
