@@ -48,7 +48,21 @@ int PrizeOfPart(int a_part) { return (a_part + 1) * 10; }
 class Wheel : public ::testing::Test
 {
 protected:
-    explicit Wheel(WheelShape a_shape = {}) : shape(a_shape)
+    explicit Wheel(WheelShape a_shape = {}) : shape(a_shape) { Begin(); }
+    ~Wheel() override
+    {
+        End();
+        Culture::SetCurrent(Culture::EnUs());
+    }
+
+    // A fresh run on the same settings folder, as after the program quit.
+    void Restart()
+    {
+        End();
+        Begin();
+    }
+
+    void Begin()
     {
         runtime = std::make_unique<Engine::Runtime>(Engine::RuntimeOptions{.FixedFrames = true});
         physics = WheelTesting::MakePhysics(*runtime);
@@ -60,13 +74,13 @@ protected:
         world().Scenes().Register(
             "FortuneWheel", [this](Engine::World& a_world) { Build(a_world); }, 5);
     }
-    ~Wheel() override
+
+    void End()
     {
         world().Shutdown();
         device.reset();
         physics.reset();
         runtime.reset();
-        Culture::SetCurrent(Culture::EnUs());
     }
 
     void Open()
@@ -275,18 +289,7 @@ TEST_F(Wheel, TheDoublePrizePaysThePrizeWonAndCountsFromTheCounter)
         Seconds(3.0);
         EXPECT_EQ(wheel->Coins(), 2 * PrizeOfPart(5));
         EXPECT_EQ(wheel->coinsText->Value, std::to_string(2 * PrizeOfPart(5)));
-        world().Shutdown();
-        device.reset();
-        physics.reset();
-        runtime = std::make_unique<Engine::Runtime>(Engine::RuntimeOptions{.FixedFrames = true});
-        physics = WheelTesting::MakePhysics(*runtime);
-        device = std::make_unique<Engine::Device>(
-            *runtime, Engine::DeviceOptions{.DataFolder = folder.Path(), .Headless = true, .Scripted = true});
-        world().Time().FixDate(k_now);
-        world().Scenes().Register(
-            "Menu", [](Engine::World&) {}, 1);
-        world().Scenes().Register(
-            "FortuneWheel", [this](Engine::World& a_world) { Build(a_world); }, 5);
+        Restart();
     }
 }
 
