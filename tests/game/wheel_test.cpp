@@ -241,6 +241,7 @@ TEST_F(Wheel, EveryStopPaysThePartUnderThePointerAtSixtyAndTwentyFramesASecond)
         }
     }
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0);
+    EXPECT_EQ(wheel->audSource[0]->Clip(), FortuneWheelConfig::Instance()->tingSound) << "a peg struck the pointer";
 }
 
 TEST_F(Wheel, ASpinStartedBeforeTheLastPrizeStepRunsToItsEndAndPays)
