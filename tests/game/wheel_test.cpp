@@ -392,6 +392,29 @@ TEST_F(Wheel, TheFreeSpinReturnsAfterADayAndNotBefore)
     EXPECT_TRUE(wheel->IsTurning());
 }
 
+TEST_F(Wheel, TheExtraSpinForAnAdTurnsTheWheelAndLeavesTheClaimTime)
+{
+    const std::string claimed = Culture::EnUs().FormatDateTime(k_now - 1h);
+    settings().SetString("SpinlastClaimTime", claimed);
+    Open();
+    ASSERT_FALSE(timer->canClaimReward);
+    timer->ClaimReward();
+    ASSERT_TRUE(Shown("Offer"));
+    timer->rewardDone();
+    EXPECT_FALSE(Shown("Offer"));
+    EXPECT_TRUE(Shown("Wheel"));
+    EXPECT_TRUE(wheel->IsTurning());
+    EXPECT_FALSE(Shown("SpinButton")) << "only the look-alike shows while the wheel turns";
+    EXPECT_TRUE(Shown("SpinButtonIdle"));
+    const int wallet = Wallet();
+    for (int frame = 0; frame < 300 && wheel->IsTurning(); ++frame)
+        runtime->RunFrame();
+    EXPECT_EQ(Wallet() - wallet, PrizeOfPart(PartUnderPointer()));
+    EXPECT_EQ(settings().GetString("SpinlastClaimTime"), claimed);
+    Seconds(2.1);
+    EXPECT_TRUE(Shown("SpinButton"));
+}
+
 TEST_F(Wheel, NumbersAndDatesFollowTheCulture)
 {
     struct Row
