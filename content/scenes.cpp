@@ -2,6 +2,7 @@
 
 #include "content/scenes/controls.h"
 #include "content/scenes/flat.h"
+#include "content/scenes/fortune_wheel.h"
 #include "content/scenes/loading.h"
 #include "content/scenes/splash.h"
 #include "engine/scene/scene_registry.h"
@@ -14,5 +15,6 @@ void RegisterScenes(Engine::SceneRegistry& a_scenes)
     a_scenes.Register("Loading", BuildLoading, 2);
     a_scenes.Register("Flat", BuildFlat);
     a_scenes.Register("Controls", BuildControls);
+    a_scenes.Register("FortuneWheel", BuildFortuneWheel, 5);
 }
 } // namespace Content

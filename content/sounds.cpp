@@ -91,3 +91,19 @@ std::shared_ptr<Engine::AudioClip> ButtonClick()
     return s_clip;
 }
 } // namespace Content
+
+namespace Content
+{
+std::shared_ptr<Engine::AudioClip> WheelTick()
+{
+    static const std::shared_ptr<Engine::AudioClip> s_clip = []
+    {
+        // A bright, very short knock: a high partial over a lower body, gone in 40 ms.
+        std::vector<float> samples(static_cast<std::size_t>(0.04f * k_rate), 0.0f);
+        AddNote(samples, 0.0f, 0.04f, 96, 0.35f, 90.0f, false);
+        AddNote(samples, 0.0f, 0.04f, 79, 0.25f, 70.0f, false);
+        return Engine::AudioClip::FromSamples("WheelTick", samples, 1, k_rate);
+    }();
+    return s_clip;
+}
+} // namespace Content

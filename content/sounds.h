@@ -12,4 +12,6 @@ namespace Content
 std::shared_ptr<Engine::AudioClip> MenuMusic();
 // A soft, short tick for buttons.
 std::shared_ptr<Engine::AudioClip> ButtonClick();
+// The knock of a wheel's peg on its pointer.
+std::shared_ptr<Engine::AudioClip> WheelTick();
 } // namespace Content

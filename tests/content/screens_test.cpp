@@ -1,13 +1,5 @@
-#include "tests/engine/device/temp_folder.h"
-#include "tests/engine/render/render_fixture.h"
+#include "tests/content/offscreen_game.h"
 
-#include "content/scenes.h"
-#include "engine/core/log.h"
-#include "engine/device/device.h"
-#include "engine/render/render_system.h"
-#include "engine/render/window.h"
-#include "engine/scene/runtime.h"
-#include "engine/ui/ui_system.h"
 #include "game/economy.h"
 #include "game/game_manager.h"
 #include "game/loading_screen.h"
@@ -27,65 +19,10 @@ constexpr int k_height = 720;
 const Rgb8 k_night{0x14, 0x21, 0x3d};
 const Rgb8 k_accent{0xfc, 0xa3, 0x11};
 
-// The game's own scenes, drawn off screen, on a device whose settings live in a temporary folder.
-class Screens : public ::testing::Test
+class Screens : public ::testing::Test, public OffscreenGame
 {
 protected:
-    void SetUp() override
-    {
-        std::string error;
-        WindowSettings settings;
-        settings.Width = k_width;
-        settings.Height = k_height;
-        settings.Headless = true;
-        window = Window::Open(settings, error);
-        ASSERT_TRUE(window) << error;
-        runtime = std::make_unique<Runtime>(RuntimeOptions{.FixedFrames = true});
-        device = std::make_unique<Device>(*runtime, DeviceOptions{.DataFolder = folder.Path(), .Headless = true});
-        render = std::make_unique<RenderSystem>(*runtime, *window);
-        ui = std::make_unique<UiSystem>(*runtime);
-        ui->Attach(*window);
-        ui->Attach(*render);
-        Content::RegisterScenes(runtime->GetWorld().Scenes());
-    }
-
-    void TearDown() override
-    {
-        if (runtime)
-            runtime->GetWorld().Shutdown();
-        ui.reset();
-        render.reset();
-        device.reset();
-        runtime.reset();
-        window.reset();
-    }
-
-    World& world() { return runtime->GetWorld(); }
-
-    Image Shot(const std::string& a_name)
-    {
-        std::string result = "not taken";
-        render->RequestScreenshot(::testing::TempDir() + a_name,
-                                  [&result](const std::string& a_error) { result = a_error; });
-        runtime->RunFrame();
-        EXPECT_EQ(result, "");
-        return render->GetRenderer().ReadPixels();
-    }
-
-    // A point given in reference pixels (1920 by 1080) from the centre.
-    static Rgb8 At(const Image& a_picture, float a_x, float a_y)
-    {
-        const float scale = float(k_height) / 1080.0f;
-        return PixelAt(a_picture, int(k_width / 2 + a_x * scale), int(k_height / 2 + a_y * scale));
-    }
-
-    TempFolder folder;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Runtime> runtime;
-    std::unique_ptr<Device> device;
-    std::unique_ptr<RenderSystem> render;
-    std::unique_ptr<UiSystem> ui;
-    LogCapture log;
+    Screens() : OffscreenGame(k_width, k_height) {}
 };
 
 TEST_F(Screens, TheSplashFillsItsBarUnderTheTitleAndWaitsWhenThereIsNoMenuYet)
