@@ -317,6 +317,7 @@ void KivBlendClip::SetupPlayables(Engine::AnimationGraph& a_graph, Engine::Anima
         node.SetSpeed(speed);
     }
 }
+
 void KivBlendSpace::SetTargetPreProcessor(KivPreProcessData* a_preProcessor)
 {
     if (a_preProcessor == nullptr)
