@@ -26,6 +26,7 @@ void BuildRootTables(const std::shared_ptr<const Engine::Skeleton>& a_skeleton,
     const auto step = static_cast<float>(a_step);
     {
         BakeModel model(a_skeleton);
+        model.SetupPlayableGraph();
         model.PlayClip(a_clip, 0.0);
         model.PlaceAtOrigin();
         model.Evaluate(0.0f);
@@ -45,19 +46,29 @@ void BuildRootTables(const std::shared_ptr<const Engine::Skeleton>& a_skeleton,
     a_tables.Speeds.insert(a_tables.Speeds.begin(), a_tables.Speeds.front());
 }
 
-BakeModel::BakeModel(std::shared_ptr<const Engine::Skeleton> a_skeleton)
-    : m_skeleton(std::move(a_skeleton)),
-      m_graph(std::make_unique<Engine::AnimationGraph>("KivTargetPrefab", m_skeleton))
+BakeModel::BakeModel(std::shared_ptr<const Engine::Skeleton> a_skeleton) : m_skeleton(std::move(a_skeleton))
 {
-    m_graph->UpdateMode = Engine::GraphUpdate::Manual;
-    m_mixer = m_graph->CreateMixer(1);
-    m_graph->SetOutput(m_mixer);
     m_model.resize(static_cast<size_t>(m_skeleton->JointCount()));
 }
 
-BakeModel::~BakeModel()
+BakeModel::~BakeModel() { DestroyPlayableGraph(); }
+
+void BakeModel::SetupPlayableGraph()
 {
+    DestroyPlayableGraph();
+    m_graph = std::make_unique<Engine::AnimationGraph>("KivTargetPrefab", m_skeleton);
+    m_graph->UpdateMode = Engine::GraphUpdate::Manual;
+    m_mixer = m_graph->CreateMixer(1);
+    m_graph->SetOutput(m_mixer);
+    m_mixer.SetInputWeight(0, 1.0f);
+}
+
+void BakeModel::DestroyPlayableGraph()
+{
+    if (!m_graph)
+        return;
     UTIL::PlayableUtils::DestroyPlayableRecursive(m_mixer);
+    m_mixer = Engine::AnimationNode{};
     m_graph.reset();
 }
 

@@ -59,6 +59,11 @@ public:
     BakeModel(const BakeModel&) = delete;
     BakeModel& operator=(const BakeModel&) = delete;
 
+    // The graph, updated only by Evaluate: an output fed by a one-input mixer whose input 0 has
+    // weight 1. Nothing below plays before it exists; a second call starts a new graph.
+    void SetupPlayableGraph();
+    void DestroyPlayableGraph();
+
     const Engine::Skeleton& Skeleton() const { return *m_skeleton; }
     Engine::AnimationGraph& Graph() { return *m_graph; }
     // The mixer that feeds the output; its input 0 has weight 1.

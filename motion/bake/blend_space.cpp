@@ -317,4 +317,24 @@ void KivBlendClip::SetupPlayables(Engine::AnimationGraph& a_graph, Engine::Anima
         node.SetSpeed(speed);
     }
 }
+
+void KivBlendSpace::SetTargetPreProcessor(KivPreProcessData* a_preProcessor)
+{
+    if (a_preProcessor == nullptr)
+        return;
+    m_targetPreProcessData = a_preProcessor;
+    if (ModelRef model = a_preProcessor->Prefab())
+        m_targetPrefab = std::move(model);
+    m_targetAnimModule = nullptr;
+}
+
+void KivBlendSpace::SetTargetAnimModule(AnimationModule* a_animModule)
+{
+    if (a_animModule == nullptr)
+        return;
+    m_targetAnimModule = a_animModule;
+    if (ModelRef model = a_animModule->Prefab())
+        m_targetPrefab = std::move(model);
+    m_targetPreProcessData = nullptr;
+}
 } // namespace KivEditor

@@ -103,6 +103,14 @@ public:
     }
 
     const std::string& BlendSpaceName() const { return m_blendSpaceName; }
+    EBlendSpaceType ScatterSpace() const { return m_scatterSpace; }
+    void SetScatterSpace(EBlendSpaceType a_type) { m_scatterSpace = a_type; }
+    AnimationModule* AnimModule() const { return m_targetAnimModule; }
+    // The same reader under the second name older callers use.
+    AnimationModule* AnimMOdule() const { return m_targetAnimModule; }
+    // The owner, and its model when it has one; the other owner is cleared. Nothing for none.
+    void SetTargetPreProcessor(KivPreProcessData* a_preProcessor);
+    void SetTargetAnimModule(AnimationModule* a_animModule);
     void Initialize(const ClipFile& a_clip);
     void SetPrimaryAnim(const ClipFile& a_clip);
     void ValidateBaseData();

@@ -50,6 +50,7 @@ bool KivFootstepDetector::DetectFootsteps(IKivAnim* a_kivAnim, const ModelRef& a
     }
     // The instance lives in this scope: every way out releases it.
     BakeModel instance(model->Skeleton);
+    instance.SetupPlayableGraph();
     const bool byName =
         a_preProcessData != nullptr ? a_preProcessData->GetBonesByName() : a_animModule->GetBonesByName();
     if (byName)

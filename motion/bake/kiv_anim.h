@@ -129,6 +129,10 @@ public:
     virtual void ScrapGeneratedClips() {}
     virtual void AddToPoseList(const PoseData& a_newPose) = 0;
     virtual void AddEvent(float a_time) { (void)a_time; }
+    // Menu callbacks of the editing tool, given the index of what is deleted.
+    virtual void OnDeleteEventMarker(int a_eventObj) { (void)a_eventObj; }
+    virtual void OnDeleteTag(int a_tagObject) { (void)a_tagObject; }
+    virtual void OnDeleteMotionSection(int a_motionObj) { (void)a_motionObj; }
     virtual bool CheckAnimationCompatibility(bool a_useGeneric) const = 0;
     virtual int GetTrackId() const { return -1; }
     virtual void SetTrackId(int a_trackId) { (void)a_trackId; }

@@ -83,8 +83,10 @@ void EntryLists::Adopt(KivPreProcessData* a_settings, AnimationModule* a_module)
     for (const std::shared_ptr<KivBlendSpace>& blendSpace : m_blendSpaces)
         if (blendSpace)
         {
-            blendSpace->m_targetPreProcessData = a_settings;
-            blendSpace->m_targetAnimModule = a_module;
+            if (a_settings != nullptr)
+                blendSpace->SetTargetPreProcessor(a_settings);
+            else
+                blendSpace->SetTargetAnimModule(a_module);
         }
 }
 
@@ -386,5 +388,30 @@ void KivPreProcessData::ValidateData()
 {
     ValidateEventMarkers();
     Entries.ValidateData();
+}
+} // namespace KivEditor
+
+namespace KivEditor
+{
+void KivPreProcessData::GenerateModifiedAnimations(const std::string& a_directory)
+{
+    for (CompositeCategory& category : Entries.m_compositeCategories)
+        for (const std::shared_ptr<KivAnimationClipComposite>& composite : category.Composites)
+            if (composite)
+                composite->GenerateModifiedAnimation(this, a_directory);
+    for (const std::shared_ptr<KivBlendSpace>& blendSpace : Entries.m_blendSpaces)
+        if (blendSpace)
+            blendSpace->GenerateModifiedAnimation(this, a_directory);
+}
+
+void KivPreProcessData::ScrapModifiedAnimations()
+{
+    for (CompositeCategory& category : Entries.m_compositeCategories)
+        for (const std::shared_ptr<KivAnimationClipComposite>& composite : category.Composites)
+            if (composite)
+                composite->ScrapGeneratedClips();
+    for (const std::shared_ptr<KivBlendSpace>& blendSpace : Entries.m_blendSpaces)
+        if (blendSpace)
+            blendSpace->ScrapGeneratedClips();
 }
 } // namespace KivEditor

@@ -231,6 +231,7 @@ public:
     void CopyCompositeCategory(const KivPreProcessData* a_preProcessData, int a_compositeCategoryId);
     void CopyModuleMirrored(const AnimationModule* a_animModule);
     void CopyPreProcessData(const KivPreProcessData* a_preProcessData);
+    AnimModuleDefaults& DefaultSettings() { return m_animModuleDefaults; }
 
 protected:
     void OnEnable() override;
@@ -338,6 +339,12 @@ public:
     std::vector<std::shared_ptr<KivBlendSpace>>& BlendSpaces() { return Entries.m_blendSpaces; }
     std::vector<std::shared_ptr<AnimationModule>>& AnimationModules() { return m_animModules; }
     EJointVelocityCalculationMethod UseGlobalJointVelocity() const { return m_jointVelocityGlobal; }
+    bool EmbedClips() const { return m_embedAnimClipsInAnimData; }
+    bool GenerateModifiedClips() const { return m_generateModifiedClipsOnPreProcess; }
+    const std::shared_ptr<Kiv::KivAnimData>& LastSavedAnimData() const { return m_lastCreatedAnimData; }
+    void SetLastSavedAnimData(std::shared_ptr<Kiv::KivAnimData> a_data) { m_lastCreatedAnimData = std::move(a_data); }
+    const std::string& LastSaveDirectory() const { return m_lastSaveDirectory; }
+    void SetLastSaveDirectory(std::string a_directory) { m_lastSaveDirectory = std::move(a_directory); }
 
     void AddAnimationModule(const std::shared_ptr<AnimationModule>& a_animModule);
     void AddAnimationModules(const std::vector<std::shared_ptr<AnimationModule>>& a_animModules);
@@ -360,6 +367,10 @@ public:
     void InitTagList() { Names.m_tagNames = TagNameLists::DefaultTagNames(); }
     void InitFavourTagList() { Names.m_favourTagNames = TagNameLists::DefaultFavourTagNames(); }
     void InitUserTagList() { Names.m_userTagNames = TagNameLists::DefaultUserTagNames(); }
+    // Speed-modified variants of every composite and then every blend space; the entries' own
+    // operations do nothing in this system.
+    void GenerateModifiedAnimations(const std::string& a_directory);
+    void ScrapModifiedAnimations();
     // Tells every entry of these settings and of their modules who owns it.
     void AdoptEntries();
 

@@ -102,6 +102,7 @@ bool KivPreProcessor::PreProcessData(Kiv::KivAnimData* a_animData)
         return false;
     m_data->AdoptEntries();
     Initialize(a_animData);
+    SetupPlayableGraph();
     PrepareDataContainers();
     RunSimulation();
     if (m_poseList.empty())
@@ -156,14 +157,21 @@ void KivPreProcessor::Initialize(Kiv::KivAnimData* a_animData)
     m_processedData->IdleTraits = m_combinedIdleTraits;
 }
 
+void KivPreProcessor::SetupPlayableGraph() { m_model->SetupPlayableGraph(); }
+
+void KivPreProcessor::AddCurveBindingIfItDoesNotExist(const std::string& a_curveName)
+{
+    if (!a_curveName.empty() &&
+        std::find(m_curveBindings.begin(), m_curveBindings.end(), a_curveName) == m_curveBindings.end())
+        m_curveBindings.push_back(a_curveName);
+}
+
 void KivPreProcessor::AddCurveBindings(const std::vector<KivCurveTrack>* a_curves)
 {
     if (a_curves == nullptr)
         return;
     for (const KivCurveTrack& track : *a_curves)
-        if (!track.CurveName.empty() &&
-            std::find(m_curveBindings.begin(), m_curveBindings.end(), track.CurveName) == m_curveBindings.end())
-            m_curveBindings.push_back(track.CurveName);
+        AddCurveBindingIfItDoesNotExist(track.CurveName);
 }
 
 void KivPreProcessor::PrepareDataContainers()
@@ -200,7 +208,7 @@ void KivPreProcessor::PrepareDataContainers()
     {
         if (blendSpace == nullptr)
             continue;
-        switch (blendSpace->m_scatterSpace)
+        switch (blendSpace->ScatterSpace())
         {
         case EBlendSpaceType::Standard: standard.push_back(blendSpace); break;
         case EBlendSpaceType::Scatter:

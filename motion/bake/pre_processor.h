@@ -60,6 +60,11 @@ public:
     int GetEventIdByName(const std::string& a_eventName) const;
     int GetPoseClipIdPreProcess(const PoseData& a_poseData) const;
     static int GetPoseClipId(const Kiv::KivAnimData& a_data, const PoseData& a_poseData);
+    // Orders (start, end) ranges by start alone: -1, 0 or 1.
+    static int TagComparer(const Engine::Vec2& a_x, const Engine::Vec2& a_y)
+    {
+        return a_x.x < a_y.x ? -1 : (a_x.x > a_y.x ? 1 : 0);
+    }
     static float WrapAnimationTime(float a_time, const Engine::AnimationClip& a_clip);
     // Cuts every run of unusable poses longer than twice k = ceil(0.3 s / pose interval) down to
     // its first and last k poses. Not a step of the bake; ids are not renumbered.
@@ -82,12 +87,18 @@ private:
 
     bool CheckSettings() const;
     void Initialize(Kiv::KivAnimData* a_animData);
+    void SetupPlayableGraph();
     void PrepareDataContainers();
     void RunSimulation();
     void SimulateEntry(IKivAnim& a_kivAnim, int& a_poseId);
     void RecordSample(std::vector<GlobalSpacePose>& a_samples, int a_clipId, float a_time, bool a_trajectoryOnly);
     PoseData BuildPose(IKivAnim& a_kivAnim, const std::vector<GlobalSpacePose>& a_samples, size_t a_index, int a_poseId,
                        int a_animId, int a_clipId, bool a_hasBefore, bool a_hasAfter);
+    // The entry's record, by its kind, from its baked poses; BuildRecord appends it to its list.
+    Kiv::ClipData ProcessClipData(IKivAnim& a_kivAnim);
+    Kiv::CompositeData ProcessCompositeData(IKivAnim& a_kivAnim);
+    Kiv::BlendSpaceData ProcessBlendSpaceData(IKivAnim& a_kivAnim);
+    Kiv::BlendClipData ProcessBlendClipData(IKivAnim& a_kivAnim);
     void BuildRecord(IKivAnim& a_kivAnim);
     void ProcessIdleSets();
     void ProcessIdleSet(KivAnimationIdleSet& a_idleSet);
@@ -104,6 +115,7 @@ private:
     int ClipId(const ClipRef& a_clip);
     int AnimIdFor(EKivAnimtype a_type) const;
     std::shared_ptr<Kiv::MotionCurveData> CurvesOf(const std::vector<KivCurveTrack>* a_curves) const;
+    void AddCurveBindingIfItDoesNotExist(const std::string& a_curveName);
     void AddCurveBindings(const std::vector<KivCurveTrack>* a_curves);
     void Teardown();
 

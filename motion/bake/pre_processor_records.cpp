@@ -36,65 +36,83 @@ std::shared_ptr<Kiv::MotionCurveData> KivPreProcessor::CurvesOf(const std::vecto
     return data;
 }
 
-void KivPreProcessor::BuildRecord(IKivAnim& a_kivAnim)
+namespace
+{
+// First and last pose ids of an entry's baked poses.
+std::pair<int, int> PoseSpan(IKivAnim& a_kivAnim)
 {
     const std::vector<PoseData>& poses = *a_kivAnim.AnimPoseList();
-    const int start = poses.front().PoseId;
-    const int end = poses.back().PoseId;
+    return {poses.front().PoseId, poses.back().PoseId};
+}
+} // namespace
+
+Kiv::ClipData KivPreProcessor::ProcessClipData(IKivAnim& a_kivAnim)
+{
+    const auto [start, end] = PoseSpan(a_kivAnim);
     const ClipRef final = a_kivAnim.FinalClip();
+    Kiv::ClipData record(start, end, ClipId(final), final->Looping, final->Length, a_kivAnim.PlaybackSpeed());
+    record.CurveData = CurvesOf(a_kivAnim.CurveTracks());
+    return record;
+}
+
+Kiv::CompositeData KivPreProcessor::ProcessCompositeData(IKivAnim& a_kivAnim)
+{
+    const auto [start, end] = PoseSpan(a_kivAnim);
+    const ClipRef final = a_kivAnim.FinalClip();
+    const int idA = ClipId(final);
+    const std::vector<ClipFile>& after = *a_kivAnim.AnimAfterClips();
+    std::vector<int> afterIds;
+    for (const ClipFile& clip : after)
+        if (const ClipRef ref = ClipOf(clip))
+            afterIds.push_back(ClipId(ref));
+    const ClipRef first = ClipOf(after.front());
+    Kiv::CompositeData record(start, end, idA, afterIds.empty() ? idA : afterIds.front(), final->Length,
+                              first ? first->Length : 0.0f, a_kivAnim.PlaybackSpeed());
+    record.CurveData = CurvesOf(a_kivAnim.CurveTracks());
+    return record;
+}
+
+Kiv::BlendSpaceData KivPreProcessor::ProcessBlendSpaceData(IKivAnim& a_kivAnim)
+{
+    const auto [start, end] = PoseSpan(a_kivAnim);
+    auto& blendSpace = dynamic_cast<KivBlendSpace&>(a_kivAnim);
+    std::vector<std::int32_t> ids;
+    const std::vector<ClipRef> clips = blendSpace.FinalClips();
+    for (const ClipRef& clip : clips)
+        ids.push_back(ClipId(clip));
+    Kiv::BlendSpaceData record(start, end, blendSpace.m_normalizeTime, blendSpace.m_magnitude, blendSpace.m_smoothing,
+                               ids, blendSpace.m_positions,
+                               clips.empty() || !clips.front() ? 0.0f : clips.front()->Length,
+                               blendSpace.RuntimePlaybackSpeed);
+    record.CurveData = CurvesOf(&blendSpace.Curves);
+    return record;
+}
+
+Kiv::BlendClipData KivPreProcessor::ProcessBlendClipData(IKivAnim& a_kivAnim)
+{
+    const auto [start, end] = PoseSpan(a_kivAnim);
+    auto& blendClip = dynamic_cast<KivBlendClip&>(a_kivAnim);
+    std::vector<std::int32_t> ids;
+    for (const ClipRef& clip : blendClip.FinalClips())
+        ids.push_back(ClipId(clip));
+    Kiv::BlendClipData record(start, end, blendClip.NormalizeTime, ids, blendClip.Weightings,
+                              blendClip.NormalizedLength, blendClip.RuntimePlaybackSpeed);
+    record.CurveData = CurvesOf(blendClip.CurveTracks());
+    return record;
+}
+
+void KivPreProcessor::BuildRecord(IKivAnim& a_kivAnim)
+{
     switch (a_kivAnim.AnimType())
     {
-    case EKivAnimtype::Clip:
-    {
-        Kiv::ClipData record(start, end, ClipId(final), final->Looping, final->Length, a_kivAnim.PlaybackSpeed());
-        record.CurveData = CurvesOf(a_kivAnim.CurveTracks());
-        m_clipDataList.push_back(std::move(record));
-        break;
-    }
-    case EKivAnimtype::Composite:
-    {
-        const int idA = ClipId(final);
-        const std::vector<ClipFile>& after = *a_kivAnim.AnimAfterClips();
-        std::vector<int> afterIds;
-        for (const ClipFile& clip : after)
-            if (const ClipRef ref = ClipOf(clip))
-                afterIds.push_back(ClipId(ref));
-        const ClipRef first = ClipOf(after.front());
-        Kiv::CompositeData record(start, end, idA, afterIds.empty() ? idA : afterIds.front(), final->Length,
-                                  first ? first->Length : 0.0f, a_kivAnim.PlaybackSpeed());
-        record.CurveData = CurvesOf(a_kivAnim.CurveTracks());
-        m_compositeDataList.push_back(std::move(record));
-        break;
-    }
+    case EKivAnimtype::Clip: m_clipDataList.push_back(ProcessClipData(a_kivAnim)); break;
+    case EKivAnimtype::Composite: m_compositeDataList.push_back(ProcessCompositeData(a_kivAnim)); break;
     case EKivAnimtype::BlendSpace:
-    {
-        auto& blendSpace = dynamic_cast<KivBlendSpace&>(a_kivAnim);
-        std::vector<std::int32_t> ids;
-        const std::vector<ClipRef> clips = blendSpace.FinalClips();
-        for (const ClipRef& clip : clips)
-            ids.push_back(ClipId(clip));
-        Kiv::BlendSpaceData record(start, end, blendSpace.m_normalizeTime, blendSpace.m_magnitude,
-                                   blendSpace.m_smoothing, ids, blendSpace.m_positions,
-                                   clips.empty() || !clips.front() ? 0.0f : clips.front()->Length,
-                                   blendSpace.RuntimePlaybackSpeed);
-        record.CurveData = CurvesOf(&blendSpace.Curves);
-        m_blendSpaceList.push_back(std::move(record));
+        m_blendSpaceList.push_back(ProcessBlendSpaceData(a_kivAnim));
         // Only baked blend spaces are named, so that a name's index is its record's.
-        m_blendSpaceNames.push_back(blendSpace.m_blendSpaceName);
+        m_blendSpaceNames.push_back(dynamic_cast<KivBlendSpace&>(a_kivAnim).m_blendSpaceName);
         break;
-    }
-    case EKivAnimtype::BlendClip:
-    {
-        auto& blendClip = dynamic_cast<KivBlendClip&>(a_kivAnim);
-        std::vector<std::int32_t> ids;
-        for (const ClipRef& clip : blendClip.FinalClips())
-            ids.push_back(ClipId(clip));
-        Kiv::BlendClipData record(start, end, blendClip.NormalizeTime, ids, blendClip.Weightings,
-                                  blendClip.NormalizedLength, blendClip.RuntimePlaybackSpeed);
-        record.CurveData = CurvesOf(blendClip.CurveTracks());
-        m_blendClipDataList.push_back(std::move(record));
-        break;
-    }
+    case EKivAnimtype::BlendClip: m_blendClipDataList.push_back(ProcessBlendClipData(a_kivAnim)); break;
     default: break;
     }
 }
@@ -226,9 +244,10 @@ void KivPreProcessor::AddFootstepTrack(IKivAnim* a_kivAnim)
             return Kiv::FootstepTagTrackData(0, 0);
         std::vector<int> order(static_cast<size_t>(steps->StepCount()));
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [steps](int a_a, int a_b)
-                         { return steps->GetFootStepData(a_a).Range.x < steps->GetFootStepData(a_b).Range.x; });
+        std::stable_sort(
+            order.begin(), order.end(),
+            [steps](int a_a, int a_b)
+            { return TagComparer(steps->GetFootStepData(a_a).Range, steps->GetFootStepData(a_b).Range) < 0; });
         Kiv::FootstepTagTrackData data(0, steps->StepCount());
         for (size_t i = 0; i < order.size(); ++i)
         {

@@ -73,6 +73,8 @@ public:
     bool IsTimeTagged(float a_time) const;
     void Deselect();
     void DeleteSelectedTag();
+    // Menu callback of the editing tool: removes the range at a_index through RemoveTag.
+    void OnDeleteTag(int a_index) { RemoveTag(a_index); }
 
     int SelectId = -1;
     TagSelectType SelectType = TagSelectType::None;
@@ -270,6 +272,8 @@ public:
     bool IsTimeTagged(float a_time) const;
     void Deselect();
     void DeleteSelectedTag();
+    // Menu callback of the editing tool: removes the range at a_index when there is one.
+    void OnDeleteTag(int a_index) { RemoveTag(a_index); }
     void VerifyData(const Engine::AnimationClip* a_clip);
 
     int SelectId = 0;

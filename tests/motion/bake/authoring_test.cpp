@@ -61,6 +61,14 @@ TEST(TagTracks, TaggingClampingAndRemovalFollowTheirRules)
     ASSERT_EQ(steps.StepCount(), 1);
     EXPECT_EQ(steps.GetFootStepData(0).Data, FootStepData(EFootstepPace::Run, EFootstepType::Stomp));
     EXPECT_EQ(steps.GetFootStepData(5).Range, Vec2(0.0f));
+
+    // The editing tool's delete callback goes through the kind's own removal and ignores an index
+    // that names no range.
+    steps.OnDeleteTag(3);
+    ASSERT_EQ(steps.StepCount(), 1);
+    steps.OnDeleteTag(0);
+    EXPECT_EQ(steps.TagCount(), 0);
+    EXPECT_EQ(steps.StepCount(), 0);
 }
 
 TEST(TagTracks, FavourValuesFallBackToTheDefault)
@@ -155,6 +163,25 @@ TEST(BlendSpaces, RepairDropsMissingClipsBeforeUsingTheFirst)
 
     KivBlendClip clip(space.get(), {0, 0});
     EXPECT_FLOAT_EQ(clip.NormalizedLength, 2.0f);
+}
+
+TEST(BlendSpaces, AnOwnerBringsItsModelAndReplacesTheOther)
+{
+    const auto settings = Testing::Settings();
+    auto module = Engine::Asset::Create<AnimationModule>();
+    auto space = Engine::Asset::Create<KivBlendSpace>();
+    space->SetTargetAnimModule(module.get());
+    space->SetTargetPreProcessor(settings.get());
+    EXPECT_EQ(space->TargetPreProcess(), settings.get());
+    EXPECT_EQ(space->AnimModule(), nullptr);
+    EXPECT_EQ(space->TargetModel(), settings->Prefab());
+
+    // A module without a model leaves the model as it was; none as the owner changes nothing.
+    space->SetTargetAnimModule(module.get());
+    space->SetTargetPreProcessor(nullptr);
+    EXPECT_EQ(space->AnimMOdule(), module.get());
+    EXPECT_EQ(space->TargetPreProcess(), nullptr);
+    EXPECT_EQ(space->TargetModel(), settings->Prefab());
 }
 
 TEST(BlendSpaces, BlendClipRunsItsClipsInPhase)

@@ -166,8 +166,12 @@ TEST(Bake, RecordsNamesAndTrackIdsStayAligned)
     kept->m_positions = {{0, 0}};
     kept->VerifyData();
     settings->Entries.m_blendSpaces = {skipped, kept};
+    Engine::LogCapture log;
     const auto data = Bake(*settings);
     ASSERT_TRUE(data);
+    // Each entry without a clip is named once as it is skipped.
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "'Empty'"), 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "'Skipped'"), 1);
 
     ASSERT_EQ(data->LeftFootSteps.size(), 4u);
     ASSERT_EQ(data->RightFootSteps.size(), 4u);
