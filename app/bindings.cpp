@@ -3,6 +3,7 @@
 #include "app/layers.h"
 #include "content/obstacles.h"
 #include "engine/scene/runtime.h"
+#include "game/economy.h"
 
 #include <fmt/format.h>
 
@@ -83,6 +84,12 @@ void BindLayers(Host& a_host, Engine::Runtime& a_runtime, const Options& a_optio
             return {};
         });
 
+    a_host.Trace.Coins = []() -> std::optional<std::int64_t>
+    {
+        if (const Wd::Orrindale::Economy* wallet = Wd::Orrindale::Economy::instance.Get())
+            return wallet->GetCoins();
+        return std::nullopt;
+    };
     a_host.Trace.Buttons = [&layers] { return layers.Ui().VisibleButtons(); };
 }
 } // namespace App

@@ -7,7 +7,9 @@
 #include "engine/core/clock.h"
 #include "engine/core/jobs.h"
 #include "engine/core/random.h"
+#include "engine/device/device.h"
 #include "engine/scene/runtime.h"
+#include "engine/services/services.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -65,6 +67,14 @@ int RunChecked(const Options& a_asked)
         world.Time().SetTargetFrameRate(k_defaultFrameRate);
     Content::RegisterScenes(world.Scenes());
     const std::string scene = StartScene(options, world.Scenes());
+
+    // The device keeps the stored state in the data folder; the services read their settings there
+    // and settle the device's reachability. The layers, made last, go first: the world shuts down
+    // with them while the services and the device still exist, so what it writes on quit is kept.
+    Engine::Device device(runtime, {.DataFolder = options.DataDir,
+                                    .Headless = options.Headless,
+                                    .Scripted = options.Headless || !options.Script.empty()});
+    Engine::Services services(runtime, device);
 
     Host host;
     BindLayers(host, runtime, options);

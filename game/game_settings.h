@@ -4,5 +4,11 @@
 // test world), one in memory for the run.
 
 #include "engine/device/settings_store.h"
+#include "engine/ui/key_value_store.h"
 
 Engine::SettingsStore& GameSettings();
+
+// The same store as the screen widgets take it (the daily-rewards panel's Store). Each call goes
+// to GameSettings() afresh, so the one instance follows whichever device the run has and outlives
+// every panel.
+Engine::KeyValueStore& GameKeys();

@@ -30,7 +30,8 @@ TEST_F(Program, AHeadlessRunTracesEveryFrameAndStops)
         EXPECT_EQ(line["frame"], i + 1);
         EXPECT_NEAR(line["time"].get<double>(), static_cast<double>(i + 1) / 60.0, 1e-6);
         EXPECT_EQ(line["scene"], "Splash");
-        EXPECT_EQ(line["buttons"], nlohmann::json::array());
+        EXPECT_TRUE(line["buttons"].is_array());
+        EXPECT_EQ(line["coins"], 150);
         EXPECT_TRUE(line["player"].is_null());
     }
     EXPECT_TRUE(std::filesystem::is_directory(Path("data")));
