@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <string_view>
 #include <vector>
 
@@ -81,8 +80,6 @@ struct Window::State
     {
         SDL_GameController* Controller = nullptr;
         int Number = 0;
-        std::set<int> Held;  // buttons down
-        std::set<int> Moved; // axes away from 0
     };
     bool GamepadsStarted = false;
     std::map<SDL_JoystickID, Pad> Pads;
@@ -144,35 +141,20 @@ struct Window::State
         int number = 0;
         while (std::any_of(Pads.begin(), Pads.end(), [number](const auto& a_e) { return a_e.second.Number == number; }))
             ++number;
-        Pads[id] = Pad{controller, number, {}, {}};
+        Pads[id] = Pad{controller, number};
     }
 
-    // Its releases will never be reported, so the pad lets go of what it holds as it leaves.
+    // The library lets go of the pad's buttons and axes before it reports the removal.
     void DetachPad(SDL_JoystickID a_id)
     {
-        const auto found = Pads.find(a_id);
-        if (found == Pads.end())
-            return;
-        const Pad pad = found->second;
-        SDL_GameControllerClose(pad.Controller);
-        Pads.erase(found);
-        WindowEvent event;
-        event.Pad = pad.Number;
-        event.Type = WindowEventType::GamepadButtonUp;
-        for (const int button : pad.Held)
+        if (const auto found = Pads.find(a_id); found != Pads.end())
         {
-            event.Button = button;
-            Raise(event);
-        }
-        event.Type = WindowEventType::GamepadAxis; // Value 0: at rest
-        for (const int axis : pad.Moved)
-        {
-            event.Axis = axis;
-            Raise(event);
+            SDL_GameControllerClose(found->second.Controller);
+            Pads.erase(found);
         }
     }
 
-    Pad* FindPad(SDL_JoystickID a_id)
+    const Pad* FindPad(SDL_JoystickID a_id) const
     {
         const auto found = Pads.find(a_id);
         return found == Pads.end() ? nullptr : &found->second;
@@ -249,32 +231,24 @@ void Window::State::Translate(const SDL_Event& a_event)
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
     {
-        Pad* pad = FindPad(a_event.cbutton.which);
+        const Pad* pad = FindPad(a_event.cbutton.which);
         if (!pad || a_event.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX)
             return;
-        const bool down = a_event.type == SDL_CONTROLLERBUTTONDOWN;
-        event.Type = down ? WindowEventType::GamepadButtonDown : WindowEventType::GamepadButtonUp;
+        event.Type = a_event.type == SDL_CONTROLLERBUTTONDOWN ? WindowEventType::GamepadButtonDown
+                                                              : WindowEventType::GamepadButtonUp;
         event.Pad = pad->Number;
         event.Button = a_event.cbutton.button;
-        if (down)
-            pad->Held.insert(event.Button);
-        else
-            pad->Held.erase(event.Button);
         break;
     }
     case SDL_CONTROLLERAXISMOTION:
     {
-        Pad* pad = FindPad(a_event.caxis.which);
+        const Pad* pad = FindPad(a_event.caxis.which);
         if (!pad || a_event.caxis.axis >= SDL_CONTROLLER_AXIS_MAX)
             return;
         event.Type = WindowEventType::GamepadAxis;
         event.Pad = pad->Number;
         event.Axis = a_event.caxis.axis;
         event.Value = AxisValue(event.Axis, a_event.caxis.value);
-        if (event.Value != 0.0f)
-            pad->Moved.insert(event.Axis);
-        else
-            pad->Moved.erase(event.Axis);
         break;
     }
     default: return;
