@@ -10,6 +10,22 @@ std::int64_t PointerId(int a_windowPointer)
 {
     return a_windowPointer == 0 ? Engine::InputState::k_mousePointerId : a_windowPointer;
 }
+
+Engine::GamepadAxis AxisFromWindow(int a_axis)
+{
+    namespace Axes = Engine::GamepadAxes;
+    using Engine::GamepadAxis;
+    switch (a_axis)
+    {
+    case Axes::LeftX: return GamepadAxis::LeftX;
+    case Axes::LeftY: return GamepadAxis::LeftY;
+    case Axes::RightX: return GamepadAxis::RightX;
+    case Axes::RightY: return GamepadAxis::RightY;
+    case Axes::LeftTrigger: return GamepadAxis::LeftTrigger;
+    case Axes::RightTrigger: return GamepadAxis::RightTrigger;
+    default: return GamepadAxis::None;
+    }
+}
 } // namespace
 
 std::optional<KeyCode> KeyFromWindow(int a_key)
@@ -75,6 +91,27 @@ void WindowInput::Feed(const Engine::WindowEvent& a_event)
         else
             m_input.PointerUp(PointerId(a_event.Pointer), a_event.Position);
         break;
+    case Type::GamepadButtonDown:
+    case Type::GamepadButtonUp:
+    {
+        const bool down = a_event.Type == Type::GamepadButtonDown;
+        m_input.SetGamepadButton(a_event.Pad, a_event.Button, down);
+        if (down)
+            m_padButtonsHeld.emplace(a_event.Pad, a_event.Button);
+        else
+            m_padButtonsHeld.erase({a_event.Pad, a_event.Button});
+        break;
+    }
+    case Type::GamepadAxis:
+        if (const Engine::GamepadAxis axis = AxisFromWindow(a_event.Axis); axis != Engine::GamepadAxis::None)
+        {
+            m_input.SetGamepadAxis(a_event.Pad, axis, a_event.Value);
+            if (a_event.Value != 0.0f)
+                m_padAxesMoved.emplace(a_event.Pad, axis);
+            else
+                m_padAxesMoved.erase({a_event.Pad, axis});
+        }
+        break;
     case Type::Resized: m_input.SetScreenSize(a_event.Width, a_event.Height); break;
     case Type::FocusLost: LetGo(); break;
     default: break;
@@ -94,5 +131,11 @@ void WindowInput::LetGo()
             m_input.PointerUp(PointerId(pointer), position);
     }
     m_pointersHeld.clear();
+    for (const auto& [pad, button] : m_padButtonsHeld)
+        m_input.SetGamepadButton(pad, button, false);
+    m_padButtonsHeld.clear();
+    for (const auto& [pad, axis] : m_padAxesMoved)
+        m_input.SetGamepadAxis(pad, axis, 0.0f);
+    m_padAxesMoved.clear();
 }
 } // namespace App

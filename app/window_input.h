@@ -1,9 +1,10 @@
 #pragma once
 
-// Hands the window's keys and pointers to the input state: keys by their codes, the mouse's left
-// button as the mouse pointer (and its key), touches as pointers of their own, and the window's
-// size as the screen's. Whatever is held when the window loses focus is let go, since its release
-// will never be reported.
+// Hands the window's keys, pointers and gamepads to the input state: keys by their codes, the mouse's
+// left button as the mouse pointer (and its key), touches as pointers of their own, gamepad buttons
+// and axes as the input's gamepad buttons and axes (the left stick thereby drives the movement axes),
+// and the window's size as the screen's. Whatever is held when the window loses focus is let go
+// and every stick and trigger comes to rest, since their releases will never be reported.
 
 #include "engine/input/input_state.h"
 #include "engine/render/window.h"
@@ -11,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace App
 {
@@ -29,6 +31,8 @@ private:
 
     Engine::InputState& m_input;
     std::set<Engine::KeyCode> m_keysHeld;
-    std::map<int, Engine::Vec2> m_pointersHeld; // by window pointer number (0 is the mouse): where it is
+    std::map<int, Engine::Vec2> m_pointersHeld;     // by window pointer number (0 is the mouse): where it is
+    std::set<std::pair<int, int>> m_padButtonsHeld; // pad, button
+    std::set<std::pair<int, Engine::GamepadAxis>> m_padAxesMoved; // pad, axis away from 0
 };
 } // namespace App

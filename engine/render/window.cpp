@@ -44,6 +44,24 @@ int TranslateKey(SDL_Keycode a_key)
         return a_key >= 'A' && a_key <= 'Z' ? a_key - 'A' + 'a' : a_key;
     return 0;
 }
+
+// The window's button and axis numbers follow the library's standard pad.
+static_assert(SDL_CONTROLLER_BUTTON_A == GamepadButtons::South && SDL_CONTROLLER_BUTTON_Y == GamepadButtons::North &&
+              SDL_CONTROLLER_BUTTON_START == GamepadButtons::Start &&
+              SDL_CONTROLLER_BUTTON_RIGHTSHOULDER == GamepadButtons::RightShoulder &&
+              SDL_CONTROLLER_BUTTON_DPAD_RIGHT == GamepadButtons::DpadRight);
+static_assert(SDL_CONTROLLER_AXIS_LEFTX == GamepadAxes::LeftX && SDL_CONTROLLER_AXIS_RIGHTY == GamepadAxes::RightY &&
+              SDL_CONTROLLER_AXIS_TRIGGERLEFT == GamepadAxes::LeftTrigger &&
+              SDL_CONTROLLER_AXIS_TRIGGERRIGHT == GamepadAxes::RightTrigger);
+
+// The library's axes run from -32768 to 32767 with down positive; ours from -1 to 1 with up positive.
+float AxisValue(int a_axis, Sint16 a_raw)
+{
+    const float value = std::max(float(a_raw) / 32767.0f, -1.0f);
+    if (a_axis == GamepadAxes::LeftTrigger || a_axis == GamepadAxes::RightTrigger)
+        return std::max(value, 0.0f);
+    return a_axis == GamepadAxes::LeftY || a_axis == GamepadAxes::RightY ? -value : value;
+}
 } // namespace
 
 struct Window::State
@@ -58,9 +76,20 @@ struct Window::State
     std::vector<std::pair<int, EventHandler>> Handlers;
     std::map<SDL_FingerID, int> Touches; // finger → pointer number
     Vec2 MousePosition{0.0f};
+    struct Pad
+    {
+        SDL_GameController* Controller = nullptr;
+        int Number = 0;
+    };
+    bool GamepadsStarted = false;
+    std::map<SDL_JoystickID, Pad> Pads;
 
     ~State()
     {
+        for (const auto& [id, pad] : Pads)
+            SDL_GameControllerClose(pad.Controller);
+        if (GamepadsStarted)
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (Context)
             SDL_GL_DeleteContext(Context);
         if (Window)
@@ -96,6 +125,39 @@ struct Window::State
             ++pointer;
         Touches[a_finger] = pointer;
         return pointer;
+    }
+
+    void AttachPad(int a_deviceIndex)
+    {
+        SDL_GameController* controller = SDL_GameControllerOpen(a_deviceIndex);
+        if (!controller)
+            return;
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        if (Pads.contains(id))
+        {
+            SDL_GameControllerClose(controller); // already open; this only raised its count
+            return;
+        }
+        int number = 0;
+        while (std::any_of(Pads.begin(), Pads.end(), [number](const auto& a_e) { return a_e.second.Number == number; }))
+            ++number;
+        Pads[id] = Pad{controller, number};
+    }
+
+    // The library lets go of the pad's buttons and axes before it reports the removal.
+    void DetachPad(SDL_JoystickID a_id)
+    {
+        if (const auto found = Pads.find(a_id); found != Pads.end())
+        {
+            SDL_GameControllerClose(found->second.Controller);
+            Pads.erase(found);
+        }
+    }
+
+    const Pad* FindPad(SDL_JoystickID a_id) const
+    {
+        const auto found = Pads.find(a_id);
+        return found == Pads.end() ? nullptr : &found->second;
     }
 
     void Translate(const SDL_Event& a_event);
@@ -164,6 +226,31 @@ void Window::State::Translate(const SDL_Event& a_event)
             Touches.erase(a_event.tfinger.fingerId);
         break;
     }
+    case SDL_CONTROLLERDEVICEADDED: AttachPad(a_event.cdevice.which); return;
+    case SDL_CONTROLLERDEVICEREMOVED: DetachPad(a_event.cdevice.which); return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    {
+        const Pad* pad = FindPad(a_event.cbutton.which);
+        if (!pad || a_event.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX)
+            return;
+        event.Type = a_event.type == SDL_CONTROLLERBUTTONDOWN ? WindowEventType::GamepadButtonDown
+                                                              : WindowEventType::GamepadButtonUp;
+        event.Pad = pad->Number;
+        event.Button = a_event.cbutton.button;
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+    {
+        const Pad* pad = FindPad(a_event.caxis.which);
+        if (!pad || a_event.caxis.axis >= SDL_CONTROLLER_AXIS_MAX)
+            return;
+        event.Type = WindowEventType::GamepadAxis;
+        event.Pad = pad->Number;
+        event.Axis = a_event.caxis.axis;
+        event.Value = AxisValue(event.Axis, a_event.caxis.value);
+        break;
+    }
     default: return;
     }
     Raise(event);
@@ -197,6 +284,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& a_settings, std::stri
     }
     auto state = std::make_unique<State>();
     state->Headless = a_settings.Headless;
+    // Without gamepad support the window simply reports no gamepads. Pads already attached are
+    // announced by the first pump.
+    state->GamepadsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!a_settings.Headless && !EnvironmentSet("SDL_VIDEODRIVER") && InvisibleDriver(driver ? driver : ""))
     {

@@ -2,7 +2,7 @@
 
 // The game's window: an OpenGL ES 3.0 surface on the desktop, or the same surface off screen when
 // there is no display to show it on. Everything of the windowing library stays inside; callers see
-// sizes and plain events.
+// sizes and plain events, gamepads' included.
 
 #include "engine/core/math.h"
 
@@ -33,6 +33,39 @@ inline constexpr int LeftAlt = 0x114;
 inline constexpr int RightAlt = 0x115;
 } // namespace Keys
 
+// Gamepad buttons by their place on a standard pad: the four face buttons by compass point (south
+// is the bottom one), then the middle buttons, the stick clicks, the shoulders and the pad's cross.
+// Numbers from 15 on are extra buttons some pads have.
+namespace GamepadButtons
+{
+inline constexpr int South = 0;
+inline constexpr int East = 1;
+inline constexpr int West = 2;
+inline constexpr int North = 3;
+inline constexpr int Back = 4;
+inline constexpr int Guide = 5;
+inline constexpr int Start = 6;
+inline constexpr int LeftStick = 7;
+inline constexpr int RightStick = 8;
+inline constexpr int LeftShoulder = 9;
+inline constexpr int RightShoulder = 10;
+inline constexpr int DpadUp = 11;
+inline constexpr int DpadDown = 12;
+inline constexpr int DpadLeft = 13;
+inline constexpr int DpadRight = 14;
+} // namespace GamepadButtons
+
+// Gamepad axes. Sticks read -1..1 with right and up positive; triggers 0 (released) to 1.
+namespace GamepadAxes
+{
+inline constexpr int LeftX = 0;
+inline constexpr int LeftY = 1;
+inline constexpr int RightX = 2;
+inline constexpr int RightY = 3;
+inline constexpr int LeftTrigger = 4;
+inline constexpr int RightTrigger = 5;
+} // namespace GamepadAxes
+
 enum class WindowEventType
 {
     Quit,        // the window's close button, or the system asked the program to end
@@ -45,6 +78,9 @@ enum class WindowEventType
     PointerUp,   // Pointer, Position
     FocusLost,
     FocusGained,
+    GamepadButtonDown, // Pad, Button
+    GamepadButtonUp,   // Pad, Button
+    GamepadAxis,       // Pad, Axis, Value
 };
 
 struct WindowEvent
@@ -58,6 +94,12 @@ struct WindowEvent
     int Width = 0;
     int Height = 0;
     std::string Text;
+    // Gamepads are numbered from 0 in the order they were attached; a number freed by a removed pad
+    // goes to the next one attached. A pad that is removed first lets go of its buttons and axes.
+    int Pad = 0;
+    int Button = 0; // see GamepadButtons
+    int Axis = 0;   // see GamepadAxes
+    float Value = 0.0f;
 };
 
 struct WindowSettings
