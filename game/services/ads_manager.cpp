@@ -213,7 +213,7 @@ void AdsManager::CreateAdMobBanner1()
                                    });
     if (ShowBannerDataSolar)
         admobBannerView1->OnPaid.Add(watch, [this](const Engine::AdValue& a_value)
-                                     { admobSolarSDKEvent(admobBannerAdUnitId1, a_value); });
+                                     { onAdmobBanner1AdRevenuePaidEventBothFirebaseSolar(a_value); });
     admobBannerView1->Load();
     isBanner1Created = true;
     isBanner1Hidden = false;
@@ -228,7 +228,7 @@ void AdsManager::CreateAdMobBanner2()
         services->Ads().CreateBanner(admobBannerAdUnitId2, GetAdSizeFromBannerType(banner2Type), banner2Position);
     if (ShowBannerDataSolar)
         admobBannerView2->OnPaid.Add(Watch(), [this](const Engine::AdValue& a_value)
-                                     { admobSolarSDKEvent(admobBannerAdUnitId2, a_value); });
+                                     { onAdmobBanner2AdRevenuePaidEventBothFirebaseSolar(a_value); });
     admobBannerView2->Load();
     isBanner2Created = true;
     isBanner2Hidden = false;
@@ -335,7 +335,7 @@ void AdsManager::CreateMediumRectBanner()
                                                 [this](const Engine::AdError&) { isMediumRectCreating = false; });
     if (ShowBannerDataSolar)
         admobMediumRectBannerView->OnPaid.Add(watch, [this](const Engine::AdValue& a_value)
-                                              { admobSolarSDKEvent(admobMediumRectAdUnitId, a_value); });
+                                              { onAdmobBigBannerAdRevenuePaidEventBothFirebaseSolar(a_value); });
     admobMediumRectBannerView->Load();
 }
 
@@ -399,7 +399,7 @@ void AdsManager::InitializeMaxBannerAds()
                           [this](const std::string&, const Engine::MediationError&) { MaxBannerADLoaded = false; });
     if (ShowBannerDataSolar)
         events.RevenuePaid.Add(watch, [this](const std::string& a_unit, const Engine::MediationAdInfo& a_info)
-                               { MediationAttribution(a_unit, a_info, 5); });
+                               { onBannerAdRevenuePaidEventSolarSDK(a_unit, a_info); });
 }
 
 void AdsManager::InitializeMaxMRecAds()
@@ -419,7 +419,7 @@ void AdsManager::InitializeMaxMRecAds()
                            { OnAdRevenuePaidEvent(a_unit, a_info); });
     if (ShowBannerDataSolar)
         events.RevenuePaid.Add(watch, [this](const std::string& a_unit, const Engine::MediationAdInfo& a_info)
-                               { MediationAttribution(a_unit, a_info, 10); });
+                               { onMediumRectangleRevenuePaidEventSolarSDK(a_unit, a_info); });
 }
 
 void AdsManager::ShowMaxBanner()
@@ -717,7 +717,7 @@ void AdsManager::InitializeMaxInterstitialAds()
                            [this](const std::string& a_unit, const Engine::MediationAdInfo& a_info)
                            {
                                OnAdRevenuePaidEvent(a_unit, a_info);
-                               MediationAttribution(a_unit, a_info, 3);
+                               onInterstitialRevenuePaidEventSolarSDK(a_unit, a_info);
                            });
     LoadMaxInterstitial();
 }
@@ -863,7 +863,7 @@ void AdsManager::InitializeMaxRewardedAds()
                            [this](const std::string& a_unit, const Engine::MediationAdInfo& a_info)
                            {
                                OnAdRevenuePaidEvent(a_unit, a_info);
-                               MediationAttribution(a_unit, a_info, 1);
+                               OnRewardedAdRevenuePaidEventSolarSDK(a_unit, a_info);
                            });
     // Closed without its reward: nothing was earned, so the callback goes.
     events.Hidden.Add(watch,
@@ -984,19 +984,16 @@ void AdsManager::InitilializedAppOpenAD()
     Engine::MediationEvents& events = services->Mediation().Events(AdFormat::AppOpen);
     const Engine::LifetimeWatch watch = Watch();
     events.Hidden.Add(watch,
-                      [this](const std::string&, const Engine::MediationAdInfo&)
+                      [this](const std::string& a_unit, const Engine::MediationAdInfo& a_info)
                       {
-                          if (Instance)
-                              Instance->ShowAdmobTopBanners();
-                          LoadMaxAppOpen();
-                          ShowTopBannerWithMediation();
-                          CanShowAppOpenAfterDelay();
+                          OnAppOpenDismissedEvent(a_unit, a_info);
+                          OnAppOpenAdClosed(a_unit, a_info);
                       });
     events.RevenuePaid.Add(watch,
                            [this](const std::string& a_unit, const Engine::MediationAdInfo& a_info)
                            {
                                OnAdRevenuePaidEvent(a_unit, a_info);
-                               MediationAttribution(a_unit, a_info, 0);
+                               OnAppOpenRevenuePaidEventSolarSDK(a_unit, a_info);
                            });
     events.Displayed.Add(watch,
                          [this](const std::string&, const Engine::MediationAdInfo&)
@@ -1005,6 +1002,19 @@ void AdsManager::InitilializedAppOpenAD()
                              CanShowAppOpenAfterDelay();
                          });
     showAppOpen_IfReady();
+}
+
+void AdsManager::OnAppOpenDismissedEvent(const std::string& /*a_unitId*/, const Engine::MediationAdInfo& /*a_info*/)
+{
+    if (Instance)
+        Instance->ShowAdmobTopBanners();
+    LoadMaxAppOpen();
+}
+
+void AdsManager::OnAppOpenAdClosed(const std::string& /*a_unitId*/, const Engine::MediationAdInfo& /*a_info*/)
+{
+    ShowTopBannerWithMediation();
+    CanShowAppOpenAfterDelay();
 }
 
 void AdsManager::showAppOpen_IfReady()
@@ -1035,6 +1045,8 @@ void AdsManager::OnAppOpenCall()
 
 void AdsManager::ShowAdmobAppOpenAtStart()
 {
+    if (callOnce)
+        return;
     ShowAdMobAppOpen();
     InitilializedAppOpenAD();
     LoadMaxAppOpen();
