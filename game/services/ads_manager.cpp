@@ -93,7 +93,6 @@ void AdsManager::Start()
     parameters.TagForUnderAgeOfConsent = false;
     if (TestAd)
         parameters.Debug = Engine::ConsentDebugSettings{Engine::DebugGeography::Eea, {std::string{}}};
-    m_consentRequested = true;
     services->Consent().Update(
         parameters, Engine::OwnedCallback<const Engine::ConsentError*>(
                         Watch(), [this](const Engine::ConsentError* a_error) { OnConsentInfoUpdated(a_error); }));
@@ -1236,6 +1235,7 @@ void AdsManager::HideLoadingPanel()
 {
     if (Engine::Text* status = AdStatusText.Get())
         status->Value = "Back To Game";
+    ++m_closesPending;
     AfterRealSeconds(3.0f, [this] { OnHideLoading(); });
 }
 
@@ -1246,10 +1246,16 @@ void AdsManager::OnHideLoading()
     Engine::Time::SetTimeScale(m_panelSaved && sameScene ? CurrentTimeScale : 1.0f);
     if (m_volumeSaved)
         Engine::AudioListener::SetVolume(CurrentAudioValue);
-    m_panelSaved = m_volumeSaved = false;
-    if (Engine::Object* marker = m_panelScene.Get())
-        Destroy(*marker);
-    m_panelScene = nullptr;
+    m_closesPending = std::max(0, m_closesPending - 1);
+    // A panel opened behind this one's ad (a rewarded fallback's interstitial) closes later and
+    // gives back the same values, not the 0 under which it opened.
+    if (m_closesPending == 0 && !AdYetToDisplayed)
+    {
+        m_panelSaved = m_volumeSaved = false;
+        if (Engine::Object* marker = m_panelScene.Get())
+            Destroy(*marker);
+        m_panelScene = nullptr;
+    }
     if (Engine::Object* panel = LoadingAdPanel.Get())
         panel->SetActive(false);
     if (InGameplayScene())

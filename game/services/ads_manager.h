@@ -281,12 +281,11 @@ private:
     bool InGameplayScene() const;
 
     bool m_duplicate = false;
-    bool m_consentRequested = false;
     bool m_adsStarted = false;
-    bool m_mediationSubscribed = false;
     // The loading panel's saved values are held from its opening to its closing.
     bool m_panelSaved = false;
     Engine::Ref<Engine::Object> m_panelScene; // an object of the scene in which they were saved
     bool m_volumeSaved = false;
+    int m_closesPending = 0; // panels whose ad was called and whose close is still to come
 };
 } // namespace Game
