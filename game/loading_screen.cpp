@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -55,7 +56,7 @@ void loadingscreen::Start()
 void loadingscreen::ShowProgress(float a_percent)
 {
     if (loadingBar)
-        loadingBar->Value = fmt::format("{:.0f}%", a_percent);
+        loadingBar->Value = fmt::format("{:.0f}%", std::round(a_percent)); // halves away from zero
     if (loadingFill)
         loadingFill->SetFillAmount(a_percent / 100.0f);
 }

@@ -93,7 +93,6 @@ void AdsManager::Start()
     parameters.TagForUnderAgeOfConsent = false;
     if (TestAd)
         parameters.Debug = Engine::ConsentDebugSettings{Engine::DebugGeography::Eea, {std::string{}}};
-    m_consentRequested = true;
     services->Consent().Update(
         parameters, Engine::OwnedCallback<const Engine::ConsentError*>(
                         Watch(), [this](const Engine::ConsentError* a_error) { OnConsentInfoUpdated(a_error); }));
@@ -213,7 +212,7 @@ void AdsManager::CreateAdMobBanner1()
                                    });
     if (ShowBannerDataSolar)
         admobBannerView1->OnPaid.Add(watch, [this](const Engine::AdValue& a_value)
-                                     { admobSolarSDKEvent(admobBannerAdUnitId1, a_value); });
+                                     { onAdmobBanner1AdRevenuePaidEventBothFirebaseSolar(a_value); });
     admobBannerView1->Load();
     isBanner1Created = true;
     isBanner1Hidden = false;
@@ -228,7 +227,7 @@ void AdsManager::CreateAdMobBanner2()
         services->Ads().CreateBanner(admobBannerAdUnitId2, GetAdSizeFromBannerType(banner2Type), banner2Position);
     if (ShowBannerDataSolar)
         admobBannerView2->OnPaid.Add(Watch(), [this](const Engine::AdValue& a_value)
-                                     { admobSolarSDKEvent(admobBannerAdUnitId2, a_value); });
+                                     { onAdmobBanner2AdRevenuePaidEventBothFirebaseSolar(a_value); });
     admobBannerView2->Load();
     isBanner2Created = true;
     isBanner2Hidden = false;
@@ -335,7 +334,7 @@ void AdsManager::CreateMediumRectBanner()
                                                 [this](const Engine::AdError&) { isMediumRectCreating = false; });
     if (ShowBannerDataSolar)
         admobMediumRectBannerView->OnPaid.Add(watch, [this](const Engine::AdValue& a_value)
-                                              { admobSolarSDKEvent(admobMediumRectAdUnitId, a_value); });
+                                              { onAdmobBigBannerAdRevenuePaidEventBothFirebaseSolar(a_value); });
     admobMediumRectBannerView->Load();
 }
 
@@ -399,7 +398,7 @@ void AdsManager::InitializeMaxBannerAds()
                           [this](const std::string&, const Engine::MediationError&) { MaxBannerADLoaded = false; });
     if (ShowBannerDataSolar)
         events.RevenuePaid.Add(watch, [this](const std::string& a_unit, const Engine::MediationAdInfo& a_info)
-                               { MediationAttribution(a_unit, a_info, 5); });
+                               { onBannerAdRevenuePaidEventSolarSDK(a_unit, a_info); });
 }
 
 void AdsManager::InitializeMaxMRecAds()
@@ -419,7 +418,7 @@ void AdsManager::InitializeMaxMRecAds()
                            { OnAdRevenuePaidEvent(a_unit, a_info); });
     if (ShowBannerDataSolar)
         events.RevenuePaid.Add(watch, [this](const std::string& a_unit, const Engine::MediationAdInfo& a_info)
-                               { MediationAttribution(a_unit, a_info, 10); });
+                               { onMediumRectangleRevenuePaidEventSolarSDK(a_unit, a_info); });
 }
 
 void AdsManager::ShowMaxBanner()
@@ -717,7 +716,7 @@ void AdsManager::InitializeMaxInterstitialAds()
                            [this](const std::string& a_unit, const Engine::MediationAdInfo& a_info)
                            {
                                OnAdRevenuePaidEvent(a_unit, a_info);
-                               MediationAttribution(a_unit, a_info, 3);
+                               onInterstitialRevenuePaidEventSolarSDK(a_unit, a_info);
                            });
     LoadMaxInterstitial();
 }
@@ -863,7 +862,7 @@ void AdsManager::InitializeMaxRewardedAds()
                            [this](const std::string& a_unit, const Engine::MediationAdInfo& a_info)
                            {
                                OnAdRevenuePaidEvent(a_unit, a_info);
-                               MediationAttribution(a_unit, a_info, 1);
+                               OnRewardedAdRevenuePaidEventSolarSDK(a_unit, a_info);
                            });
     // Closed without its reward: nothing was earned, so the callback goes.
     events.Hidden.Add(watch,
@@ -984,19 +983,16 @@ void AdsManager::InitilializedAppOpenAD()
     Engine::MediationEvents& events = services->Mediation().Events(AdFormat::AppOpen);
     const Engine::LifetimeWatch watch = Watch();
     events.Hidden.Add(watch,
-                      [this](const std::string&, const Engine::MediationAdInfo&)
+                      [this](const std::string& a_unit, const Engine::MediationAdInfo& a_info)
                       {
-                          if (Instance)
-                              Instance->ShowAdmobTopBanners();
-                          LoadMaxAppOpen();
-                          ShowTopBannerWithMediation();
-                          CanShowAppOpenAfterDelay();
+                          OnAppOpenDismissedEvent(a_unit, a_info);
+                          OnAppOpenAdClosed(a_unit, a_info);
                       });
     events.RevenuePaid.Add(watch,
                            [this](const std::string& a_unit, const Engine::MediationAdInfo& a_info)
                            {
                                OnAdRevenuePaidEvent(a_unit, a_info);
-                               MediationAttribution(a_unit, a_info, 0);
+                               OnAppOpenRevenuePaidEventSolarSDK(a_unit, a_info);
                            });
     events.Displayed.Add(watch,
                          [this](const std::string&, const Engine::MediationAdInfo&)
@@ -1005,6 +1001,19 @@ void AdsManager::InitilializedAppOpenAD()
                              CanShowAppOpenAfterDelay();
                          });
     showAppOpen_IfReady();
+}
+
+void AdsManager::OnAppOpenDismissedEvent(const std::string& /*a_unitId*/, const Engine::MediationAdInfo& /*a_info*/)
+{
+    if (Instance)
+        Instance->ShowAdmobTopBanners();
+    LoadMaxAppOpen();
+}
+
+void AdsManager::OnAppOpenAdClosed(const std::string& /*a_unitId*/, const Engine::MediationAdInfo& /*a_info*/)
+{
+    ShowTopBannerWithMediation();
+    CanShowAppOpenAfterDelay();
 }
 
 void AdsManager::showAppOpen_IfReady()
@@ -1035,6 +1044,8 @@ void AdsManager::OnAppOpenCall()
 
 void AdsManager::ShowAdmobAppOpenAtStart()
 {
+    if (callOnce)
+        return;
     ShowAdMobAppOpen();
     InitilializedAppOpenAD();
     LoadMaxAppOpen();
@@ -1224,6 +1235,7 @@ void AdsManager::HideLoadingPanel()
 {
     if (Engine::Text* status = AdStatusText.Get())
         status->Value = "Back To Game";
+    ++m_closesPending;
     AfterRealSeconds(3.0f, [this] { OnHideLoading(); });
 }
 
@@ -1234,10 +1246,16 @@ void AdsManager::OnHideLoading()
     Engine::Time::SetTimeScale(m_panelSaved && sameScene ? CurrentTimeScale : 1.0f);
     if (m_volumeSaved)
         Engine::AudioListener::SetVolume(CurrentAudioValue);
-    m_panelSaved = m_volumeSaved = false;
-    if (Engine::Object* marker = m_panelScene.Get())
-        Destroy(*marker);
-    m_panelScene = nullptr;
+    m_closesPending = std::max(0, m_closesPending - 1);
+    // A panel opened behind this one's ad (a rewarded fallback's interstitial) closes later and
+    // gives back the same values, not the 0 under which it opened.
+    if (m_closesPending == 0 && !AdYetToDisplayed)
+    {
+        m_panelSaved = m_volumeSaved = false;
+        if (Engine::Object* marker = m_panelScene.Get())
+            Destroy(*marker);
+        m_panelScene = nullptr;
+    }
     if (Engine::Object* panel = LoadingAdPanel.Get())
         panel->SetActive(false);
     if (InGameplayScene())

@@ -142,6 +142,7 @@ public:
     static Engine::OwnedCallback<> NotifyReward;
     int AppOpenCalls = 0;
     bool AdYetToDisplayed = false;
+    bool callOnce = false; // set by nothing: the start-up app-open entry always runs
     int retryAttempt = 0;
     int Reward_retryAttempt = 0;
 
@@ -243,12 +244,29 @@ public:
     // The mediation app-open ad is ready and has not expired; no expiry is ever set, so never.
     bool IsAdAvailable() const { return false; }
 
-    // Revenue reports.
+    // The mediation app-open ad was hidden: first the first network's top banners and the next
+    // load, then the top banners of either network and an app-open block.
+    void OnAppOpenDismissedEvent(const std::string& a_unitId, const Engine::MediationAdInfo& a_info);
+    void OnAppOpenAdClosed(const std::string& a_unitId, const Engine::MediationAdInfo& a_info);
+
+    // Revenue reports: analytics events for a mediation impression, and one attribution record
+    // per paid impression, by format.
     void OnAdRevenuePaidEvent(const std::string& a_unitId, const Engine::MediationAdInfo& a_info);
-    void MediationAttribution(const std::string& a_unitId, const Engine::MediationAdInfo& a_info, int a_adType);
+    void onBannerAdRevenuePaidEventSolarSDK(const std::string& a_unitId, const Engine::MediationAdInfo& a_info);
+    void onMediumRectangleRevenuePaidEventSolarSDK(const std::string& a_unitId, const Engine::MediationAdInfo& a_info);
+    void onInterstitialRevenuePaidEventSolarSDK(const std::string& a_unitId, const Engine::MediationAdInfo& a_info);
+    void OnRewardedAdRevenuePaidEventSolarSDK(const std::string& a_unitId, const Engine::MediationAdInfo& a_info);
+    void OnAppOpenRevenuePaidEventSolarSDK(const std::string& a_unitId, const Engine::MediationAdInfo& a_info);
+    // The first network's paid events, each with its own ad's unit id.
+    void onAdmobBanner1AdRevenuePaidEventBothFirebaseSolar(const Engine::AdValue& a_value);
+    void onAdmobBanner2AdRevenuePaidEventBothFirebaseSolar(const Engine::AdValue& a_value);
+    void onAdmobBigBannerAdRevenuePaidEventBothFirebaseSolar(const Engine::AdValue& a_value);
+    void onAdmobIntestitial2AdRevenuePaidEventBothFirebaseSolar(const Engine::AdValue& a_value);
+    void onAdmobIntestitial3AdRevenuePaidEventBothFirebaseSolar(const Engine::AdValue& a_value);
     void admobSolarSDKEvent(const std::string& a_adUnitid, const Engine::AdValue& a_adInfo);
 
 private:
+    void MediationAttribution(const std::string& a_unitId, const Engine::MediationAdInfo& a_info, int a_adType);
     Engine::Services* ServicesOrNull() const;
     void StartAds();
     void RequestInterstitialSlot(int a_slot);
@@ -263,12 +281,11 @@ private:
     bool InGameplayScene() const;
 
     bool m_duplicate = false;
-    bool m_consentRequested = false;
     bool m_adsStarted = false;
-    bool m_mediationSubscribed = false;
     // The loading panel's saved values are held from its opening to its closing.
     bool m_panelSaved = false;
     Engine::Ref<Engine::Object> m_panelScene; // an object of the scene in which they were saved
     bool m_volumeSaved = false;
+    int m_closesPending = 0; // panels whose ad was called and whose close is still to come
 };
 } // namespace Game

@@ -45,6 +45,59 @@ void AdsManager::MediationAttribution(const std::string& a_unitId, const Engine:
     services->Revenue().TrackAdImpression(record);
 }
 
+void AdsManager::onBannerAdRevenuePaidEventSolarSDK(const std::string& a_unitId, const Engine::MediationAdInfo& a_info)
+{
+    MediationAttribution(a_unitId, a_info, 5);
+}
+
+void AdsManager::onMediumRectangleRevenuePaidEventSolarSDK(const std::string& a_unitId,
+                                                           const Engine::MediationAdInfo& a_info)
+{
+    MediationAttribution(a_unitId, a_info, 10);
+}
+
+void AdsManager::onInterstitialRevenuePaidEventSolarSDK(const std::string& a_unitId,
+                                                        const Engine::MediationAdInfo& a_info)
+{
+    MediationAttribution(a_unitId, a_info, 3);
+}
+
+void AdsManager::OnRewardedAdRevenuePaidEventSolarSDK(const std::string& a_unitId,
+                                                      const Engine::MediationAdInfo& a_info)
+{
+    MediationAttribution(a_unitId, a_info, 1);
+}
+
+void AdsManager::OnAppOpenRevenuePaidEventSolarSDK(const std::string& a_unitId, const Engine::MediationAdInfo& a_info)
+{
+    MediationAttribution(a_unitId, a_info, 0);
+}
+
+void AdsManager::onAdmobBanner1AdRevenuePaidEventBothFirebaseSolar(const Engine::AdValue& a_value)
+{
+    admobSolarSDKEvent(admobBannerAdUnitId1, a_value);
+}
+
+void AdsManager::onAdmobBanner2AdRevenuePaidEventBothFirebaseSolar(const Engine::AdValue& a_value)
+{
+    admobSolarSDKEvent(admobBannerAdUnitId2, a_value);
+}
+
+void AdsManager::onAdmobBigBannerAdRevenuePaidEventBothFirebaseSolar(const Engine::AdValue& a_value)
+{
+    admobSolarSDKEvent(admobMediumRectAdUnitId, a_value);
+}
+
+void AdsManager::onAdmobIntestitial2AdRevenuePaidEventBothFirebaseSolar(const Engine::AdValue& a_value)
+{
+    admobSolarSDKEvent(admobInterstitialAdUnitId2, a_value);
+}
+
+void AdsManager::onAdmobIntestitial3AdRevenuePaidEventBothFirebaseSolar(const Engine::AdValue& a_value)
+{
+    admobSolarSDKEvent(admobInterstitialAdUnitId3, a_value);
+}
+
 void AdsManager::admobSolarSDKEvent(const std::string& a_adUnitid, const Engine::AdValue& a_adInfo)
 {
     Engine::Services* services = Engine::Services::Current();

@@ -163,6 +163,23 @@ TEST_F(SceneFlow, LeavingTheFirstGameplaySceneRequestsOneInterstitialOnTheWay)
     }
 }
 
+// Whole percents round half away from zero: an eighth of the bar reads 13%.
+TEST_F(SceneFlow, TheBarsPercentRoundsHalvesUp)
+{
+    Build({.LoadingDelay = 8.0f * (1.0f / 60.0f)}); // eight frames
+    Frames(310);
+    GoTo("ModeSelection", 1);
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 12 && ActiveScene() == "Loading"; ++frame)
+    {
+        if (shown.empty() || shown.back() != loading()->loadingBar->Value)
+            shown.push_back(loading()->loadingBar->Value);
+        Frames(1);
+    }
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "13%"), shown.end()) << fmt::format("{}", fmt::join(shown, " "));
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "12%"), shown.end());
+}
+
 TEST_F(SceneFlow, ALoadingDelayOfZeroLoadsTheTargetAtOnce)
 {
     Build({.LoadingDelay = 0.0f});

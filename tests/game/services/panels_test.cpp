@@ -104,6 +104,26 @@ TEST_F(Panels, SecondPanelDoesNotFreezeTheGame)
     EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0.75f);
 }
 
+// A rewarded panel that finds no ad opens an interstitial panel behind it: the first closes at 6
+// seconds, the second (opened at 3 under the first one's 0, called at 5.5) at 8.5, and each gives
+// back the scale found before the first.
+TEST_F(Panels, PanelOpenedBehindAnotherGivesBackTheFirstOnesValues)
+{
+    world.Manager->UsePreLoadRewardedInterstitial = true; // nothing preloaded all the same
+    Engine::Time::SetTimeScale(0.5f);
+    int paid = 0;
+    world.Manager->ShowAdRewardedInterstitialWithLoading([&paid] { ++paid; });
+    world.Seconds(3.1);
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f) << "the interstitial's panel holds the game";
+    world.Seconds(3.1); // 6.2: the first panel has closed
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0.5f);
+    world.Seconds(3.0); // 9.2: the second has closed too
+    EXPECT_FALSE(loading->ActiveSelf());
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0.5f);
+    EXPECT_FLOAT_EQ(Engine::AudioListener::Volume(), 0.8f);
+}
+
 // Values saved before a scene change belong to the scene left: the new one runs at 1.
 TEST_F(Panels, SceneChangeUnderAPanelRestoresNormalTime)
 {

@@ -139,6 +139,36 @@ TEST(AdsRevenue, RevenueServiceStartIsLoggedAsItEnded)
     }
 }
 
+// The report handlers of interstitial slots 2 and 3, which only scene widgets may bind, name
+// their own slot's unit and report like a first-network banner.
+TEST(AdsRevenue, InterstitialSlotHandlersReportTheirOwnUnit)
+{
+    AdsWorld world(R"({"reachability": "local"})", AdsOptions{.Setup = [](AdsManager& a_manager)
+                                                              {
+                                                                  a_manager.admobInterstitialAdUnitId2 = "a-inter-2";
+                                                                  a_manager.admobInterstitialAdUnitId3 = "a-inter-3";
+                                                              }});
+    world.Frames(10);
+    world.Manager->onAdmobIntestitial2AdRevenuePaidEventBothFirebaseSolar(Engine::AdValue{.ValueMicros = 2500});
+    world.Manager->onAdmobIntestitial3AdRevenuePaidEventBothFirebaseSolar(Engine::AdValue{.ValueMicros = 750});
+    const auto revenue = world.Lines("revenue.jsonl");
+    ASSERT_EQ(revenue.size(), 2u);
+    const struct
+    {
+        const char* Unit;
+        double Ecpm;
+    } expected[] = {{"a-inter-2", 2.5}, {"a-inter-3", 0.75}};
+    for (std::size_t i = 0; i < revenue.size(); ++i)
+    {
+        EXPECT_EQ(revenue[i]["adId"], expected[i].Unit);
+        EXPECT_DOUBLE_EQ(revenue[i]["ecpm"].get<double>(), expected[i].Ecpm);
+        EXPECT_EQ(revenue[i]["adPlatform"], "AdMob");
+        EXPECT_EQ(revenue[i]["mediationPlatform"], "Google");
+        EXPECT_EQ(revenue[i]["adType"], 5);
+    }
+    EXPECT_TRUE(world.Lines("analytics.jsonl").empty()) << "the first network's full-screen ads send no events";
+}
+
 // Level events carry the mode and the level in their names.
 TEST(AdsRevenue, LevelEventsAreNamedByModeAndLevel)
 {
