@@ -48,11 +48,11 @@ static_assert(std::size(k_joints) == k_bodyJointCount);
 std::shared_ptr<const Engine::Skeleton> Build()
 {
     auto skeleton = std::make_shared<Engine::Skeleton>();
-    for (const JointSpec& spec : k_joints)
+    for (const JointSpec& entry : k_joints)
     {
-        const int parent = spec.Parent == BodyJoint::Count ? -1 : Index(spec.Parent);
-        const int joint = skeleton->AddJoint(spec.Name, parent, Engine::JointTransform{spec.Offset});
-        skeleton->SetHumanJoint(spec.Bone, joint);
+        const int parent = entry.Parent == BodyJoint::Count ? -1 : Index(entry.Parent);
+        const int joint = skeleton->AddJoint(entry.Name, parent, Engine::JointTransform{entry.Offset});
+        skeleton->SetHumanJoint(entry.Bone, joint);
     }
     return skeleton;
 }

@@ -80,21 +80,21 @@ Object& ServiceScreen::Build(const Card& a_card)
         AddText(m_world, panel, "Text", a_card.Text, CardRect{0.1f, 0.45f, 0.8f, 0.3f}, a_card.Modal ? 36.0f : 20.0f,
                 false);
 
-    for (const CardButton& spec : a_card.Buttons)
+    for (const CardButton& cardButton : a_card.Buttons)
     {
-        Object& object = Child(m_world, root, spec.Name, spec.Rect);
+        Object& object = Child(m_world, root, cardButton.Name, cardButton.Rect);
         UiImage& image = object.AddComponent<UiImage>();
         image.Shape = ImageShape::RoundedRect;
         image.Color = k_buttonColor;
         image.CornerRadius = 24.0f;
         Button& button = object.AddComponent<Button>();
         button.OnClick.Add(m_lifetime.Watch(),
-                           [action = spec.OnTap]
+                           [action = cardButton.OnTap]
                            {
                                if (action)
                                    action();
                            });
-        AddText(m_world, object, "Label", spec.Label, CardRect{0.0f, 0.0f, 1.0f, 1.0f}, 44.0f, true);
+        AddText(m_world, object, "Label", cardButton.Label, CardRect{0.0f, 0.0f, 1.0f, 1.0f}, 44.0f, true);
     }
     return root;
 }

@@ -58,21 +58,22 @@ struct NoteSpec
 
 struct NoteClip : ClipAsset
 {
-    NoteClip(Lines& a_log, std::string a_label, FrameHook a_onFrame = {}) : Spec{a_log, std::move(a_label), a_onFrame}
+    NoteClip(Lines& a_log, std::string a_label, FrameHook a_onFrame = {}) : Recipe{a_log, std::move(a_label), a_onFrame}
     {
     }
-    std::unique_ptr<TimelineBehaviour> CreateBehaviour() const override { return Spec.Make(); }
-    NoteSpec Spec;
+    std::unique_ptr<TimelineBehaviour> CreateBehaviour() const override { return Recipe.Make(); }
+    NoteSpec Recipe;
 };
 
 // A track whose mixer notes its callbacks.
 struct NoteTrack : Track
 {
-    NoteTrack(Lines& a_log, std::string a_label, FrameHook a_onFrame = {}) : Spec{a_log, std::move(a_label), a_onFrame}
+    NoteTrack(Lines& a_log, std::string a_label, FrameHook a_onFrame = {})
+        : Recipe{a_log, std::move(a_label), a_onFrame}
     {
     }
-    std::unique_ptr<TimelineBehaviour> CreateMixer() const override { return Spec.Make(); }
-    NoteSpec Spec;
+    std::unique_ptr<TimelineBehaviour> CreateMixer() const override { return Recipe.Make(); }
+    NoteSpec Recipe;
 };
 
 class TimelineTest : public SceneTest::Fixture
