@@ -359,6 +359,7 @@ TEST_F(AnimatorStage, AStickToTheRightTurnsTheRunner)
     EXPECT_GE(animator.ChosenPose().PoseId, 6);
     EXPECT_GT(animator.DesiredGoal().back().Position.x, 0.5f);
 }
+
 // The default interval (12 ms) is shorter than a 60 Hz frame, so the delay since the last choice is positive
 // in every frame: each animator searches once a frame, 60 times a second, whether its results are taken or,
 // as here in the looping walk, ignored.
