@@ -1,61 +1,19 @@
 #include "tests/motion/animator/animator_fixture.h"
 
 #include "engine/core/jobs.h"
+#include "tests/support/counted_new.h"
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
-// Every allocation of this test program, on any thread, is counted, so that a test can tell whether whole
-// frames allocated while the animators searched on worker threads.
+// Every allocation of this test program, on any thread, is counted, so that a test can tell whether the
+// animators' frame work allocated while they searched on worker threads.
 namespace
 {
 std::atomic<std::uint64_t> g_allocations{0};
-
-void* CountedAllocate(std::size_t a_size, std::size_t a_alignment)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* memory = nullptr;
-    const std::size_t size = a_size == 0 ? 1 : a_size;
-    if (a_alignment <= alignof(std::max_align_t))
-        memory = std::malloc(size);
-    else if (posix_memalign(&memory, a_alignment, size) != 0)
-        memory = nullptr;
-    return memory;
-}
-
-void* CountedAllocateOrThrow(std::size_t a_size, std::size_t a_alignment)
-{
-    if (void* memory = CountedAllocate(a_size, a_alignment))
-        return memory;
-    throw std::bad_alloc();
-}
 } // namespace
 
-// clang-format off
-void* operator new(std::size_t a_size) { return CountedAllocateOrThrow(a_size, 0); }
-void* operator new[](std::size_t a_size) { return CountedAllocateOrThrow(a_size, 0); }
-void* operator new(std::size_t a_size, const std::nothrow_t&) noexcept { return CountedAllocate(a_size, 0); }
-void* operator new[](std::size_t a_size, const std::nothrow_t&) noexcept { return CountedAllocate(a_size, 0); }
-void* operator new(std::size_t a_size, std::align_val_t a_align) { return CountedAllocateOrThrow(a_size, static_cast<std::size_t>(a_align)); }
-void* operator new[](std::size_t a_size, std::align_val_t a_align) { return CountedAllocateOrThrow(a_size, static_cast<std::size_t>(a_align)); }
-void* operator new(std::size_t a_size, std::align_val_t a_align, const std::nothrow_t&) noexcept { return CountedAllocate(a_size, static_cast<std::size_t>(a_align)); }
-void* operator new[](std::size_t a_size, std::align_val_t a_align, const std::nothrow_t&) noexcept { return CountedAllocate(a_size, static_cast<std::size_t>(a_align)); }
-void operator delete(void* a_memory) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory) noexcept { std::free(a_memory); }
-void operator delete(void* a_memory, const std::nothrow_t&) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory, const std::nothrow_t&) noexcept { std::free(a_memory); }
-void operator delete(void* a_memory, std::size_t) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory, std::size_t) noexcept { std::free(a_memory); }
-void operator delete(void* a_memory, std::align_val_t) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory, std::align_val_t) noexcept { std::free(a_memory); }
-void operator delete(void* a_memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(a_memory); }
-void operator delete(void* a_memory, std::size_t, std::align_val_t) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory, std::size_t, std::align_val_t) noexcept { std::free(a_memory); }
-// clang-format on
+void CountAllocation() noexcept { g_allocations.fetch_add(1, std::memory_order_relaxed); }
 
 namespace Kiv::Testing
 {
