@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <memory>
-#include <thread>
 
 namespace
 {
@@ -116,8 +115,8 @@ std::shared_ptr<KivAnimData> BenchDatabase(const Engine::Skeleton& a_skeleton)
 void AnimatorFrame(benchmark::State& a_state)
 {
     const int characters = static_cast<int>(a_state.range(0));
-    const int workers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
-    Engine::JobSystem jobs(workers);
+    // The target machine has 8 cores: 8 workers whatever this machine has.
+    Engine::JobSystem jobs(8);
     Engine::Runtime runtime{Engine::RuntimeOptions{true}};
     Engine::InstallAnimation(runtime);
     auto skeleton = BenchSkeleton();

@@ -2,6 +2,7 @@
 
 #include "engine/core/jobs.h"
 #include "engine/core/log.h"
+#include "tests/support/counted_new.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,55 +22,9 @@
 namespace
 {
 thread_local std::uint64_t t_allocations = 0;
-
-void* CountedAllocate(std::size_t a_size, std::size_t a_alignment)
-{
-    ++t_allocations;
-    void* memory = nullptr;
-    const std::size_t size = a_size == 0 ? 1 : a_size;
-    if (a_alignment <= alignof(std::max_align_t))
-    {
-        memory = std::malloc(size);
-    }
-    else if (posix_memalign(&memory, a_alignment, size) != 0)
-    {
-        memory = nullptr;
-    }
-    return memory;
-}
-
-void* CountedAllocateOrThrow(std::size_t a_size, std::size_t a_alignment)
-{
-    if (void* memory = CountedAllocate(a_size, a_alignment))
-    {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
 } // namespace
 
-// clang-format off
-void* operator new(std::size_t a_size) { return CountedAllocateOrThrow(a_size, 0); }
-void* operator new[](std::size_t a_size) { return CountedAllocateOrThrow(a_size, 0); }
-void* operator new(std::size_t a_size, const std::nothrow_t&) noexcept { return CountedAllocate(a_size, 0); }
-void* operator new[](std::size_t a_size, const std::nothrow_t&) noexcept { return CountedAllocate(a_size, 0); }
-void* operator new(std::size_t a_size, std::align_val_t a_align) { return CountedAllocateOrThrow(a_size, static_cast<std::size_t>(a_align)); }
-void* operator new[](std::size_t a_size, std::align_val_t a_align) { return CountedAllocateOrThrow(a_size, static_cast<std::size_t>(a_align)); }
-void* operator new(std::size_t a_size, std::align_val_t a_align, const std::nothrow_t&) noexcept { return CountedAllocate(a_size, static_cast<std::size_t>(a_align)); }
-void* operator new[](std::size_t a_size, std::align_val_t a_align, const std::nothrow_t&) noexcept { return CountedAllocate(a_size, static_cast<std::size_t>(a_align)); }
-void operator delete(void* a_memory) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory) noexcept { std::free(a_memory); }
-void operator delete(void* a_memory, const std::nothrow_t&) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory, const std::nothrow_t&) noexcept { std::free(a_memory); }
-void operator delete(void* a_memory, std::size_t) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory, std::size_t) noexcept { std::free(a_memory); }
-void operator delete(void* a_memory, std::align_val_t) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory, std::align_val_t) noexcept { std::free(a_memory); }
-void operator delete(void* a_memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(a_memory); }
-void operator delete(void* a_memory, std::size_t, std::align_val_t) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory, std::size_t, std::align_val_t) noexcept { std::free(a_memory); }
-// clang-format on
+void CountAllocation() noexcept { ++t_allocations; }
 
 namespace Engine
 {

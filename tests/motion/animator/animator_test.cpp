@@ -359,5 +359,32 @@ TEST_F(AnimatorStage, AStickToTheRightTurnsTheRunner)
     EXPECT_GE(animator.ChosenPose().PoseId, 6);
     EXPECT_GT(animator.DesiredGoal().back().Position.x, 0.5f);
 }
+
+// The default interval (12 ms) is shorter than a 60 Hz frame, so the delay since the last choice is positive
+// in every frame: each animator searches once a frame, 60 times a second, whether its results are taken or,
+// as here in the looping walk, ignored.
+TEST_F(AnimatorStage, AtTheDefaultIntervalEachAnimatorSearchesOnceAFrame)
+{
+    std::vector<Character> characters;
+    for (int i = 0; i < 3; ++i)
+    {
+        characters.push_back(AddCharacter());
+        characters.back().Goal->Goal = Path(false);
+    }
+    TheRuntime.RunFrames(10);
+    ASSERT_FLOAT_EQ(TheWorld.Time().DeltaTime(), 1.0f / 60.0f);
+    ASSERT_FLOAT_EQ(characters.front().Animator->m_updateInterval, 0.012f);
+    std::vector<int> searches(characters.size(), 0);
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        TheRuntime.RunFrame();
+        for (std::size_t i = 0; i < characters.size(); ++i)
+            // Zero only when the frame's phase 2 took up a granted search.
+            searches[i] += characters[i].Animator->TimeSinceMotionUpdate() == 0.0f ? 1 : 0;
+    }
+    EXPECT_EQ(searches, std::vector<int>(characters.size(), 60));
+    for (const Character& character : characters)
+        EXPECT_EQ(character.Animator->ChosenPose().AnimId, 0);
+}
 } // namespace
 } // namespace Kiv::Testing
