@@ -69,8 +69,7 @@ KivTrajectoryGenerator::KivTrajectoryGenerator() = default;
 
 void KivTrajectoryGenerator::SetControlMode(ETrajectoryControlMode a_mode)
 {
-    // No navigation agent is ever present to steer from, so only user control takes.
-    if (a_mode == ETrajectoryControlMode::UserInput)
+    if (a_mode == ETrajectoryControlMode::UserInput || FindNavAgent())
         m_controlMode = a_mode;
 }
 
@@ -133,7 +132,7 @@ void KivTrajectoryGenerator::DisposeNativeData()
 void KivTrajectoryGenerator::Start()
 {
     m_path.assign(5, Vec3{0.0f});
-    if (m_controlMode != ETrajectoryControlMode::UserInput)
+    if (m_controlMode != ETrajectoryControlMode::UserInput && !FindNavAgent())
     {
         m_controlMode = ETrajectoryControlMode::UserInput;
         Engine::Log::Message("Trajectory generator was set to an AI control mode but a NavAgent could not be "
@@ -143,6 +142,13 @@ void KivTrajectoryGenerator::Start()
     m_lastDesiredOrientation = CurrentYaw(GetTransform());
     if (m_trajectoryGeneratorModule)
         SetTrajectoryModule(m_trajectoryGeneratorModule);
+}
+
+Engine::NavAgent* KivTrajectoryGenerator::FindNavAgent()
+{
+    if (!m_navAgent.Get())
+        m_navAgent = GetObject().GetComponentInChildren<Engine::NavAgent>();
+    return m_navAgent.Get();
 }
 
 bool KivTrajectoryGenerator::UpdatesWithPhysics() const
@@ -161,6 +167,143 @@ void KivTrajectoryGenerator::FixedUpdate()
 {
     if (UpdatesWithPhysics())
         UpdatePastTrajectory(Engine::Time::FixedDeltaTime());
+}
+
+std::optional<float> AgentSpeedFromRootMotion(const Vec3& a_agentVelocity, const Vec3& a_rootDelta, float a_deltaTime)
+{
+    if (!(a_deltaTime > 0.0f) || !std::isfinite(a_deltaTime))
+        return std::nullopt;
+    const Vec3 planned = a_agentVelocity * a_deltaTime;
+    const float squared = glm::dot(planned, planned);
+    // A standing agent has no way to measure the motion along.
+    if (!(squared > 0.0f))
+        return std::nullopt;
+    const float along = glm::dot(planned, a_rootDelta);
+    const float lengths = glm::length(planned) * glm::length(a_rootDelta);
+    // Root motion straight against the agent's way counts as none.
+    const bool against = lengths >= 1e-15f && along <= -lengths;
+    const float speed = against ? 0.0f : glm::length(planned * (along / squared)) / a_deltaTime;
+    if (std::isnan(speed))
+        return std::nullopt;
+    return std::max(speed, 0.5f);
+}
+
+void KivTrajectoryGenerator::LateUpdate()
+{
+    Engine::NavAgent* agent = m_navAgent.Get();
+    const Engine::Animator* host = p_animator.Get();
+    if (!agent || !host || !m_applyRootSpeedToNavAgent || m_controlMode == ETrajectoryControlMode::UserInput)
+        return;
+    if (const std::optional<float> speed =
+            AgentSpeedFromRootMotion(agent->Velocity(), host->DeltaPosition(), Engine::Time::DeltaTime()))
+        agent->SetSpeed(*speed);
+}
+
+Vec3 KivTrajectoryGenerator::SteeringVelocity()
+{
+    m_posBiasMultiplier = 1.0f;
+    m_dirBiasMultiplier = 1.0f;
+    const Engine::NavAgent& agent = *m_navAgent.Get();
+    const Vec3 position = GetTransform().Position();
+    const Vec3 toDestination = agent.Destination() - position;
+    const float squaredDistance = glm::dot(toDestination, toDestination);
+    // The stopping distance is held against the squared distance.
+    if (m_stoppingDistance > squaredDistance)
+    {
+        InputVector = Vec3{0.0f};
+        m_hasInputThisFrame = false;
+        return Vec3{0.0f};
+    }
+    InputVector = agent.SteeringTarget() - position;
+    const float squared = glm::dot(InputVector, InputVector);
+    if (squared <= 0.001f)
+    {
+        m_hasInputThisFrame = false;
+        return Vec3{0.0f};
+    }
+    const float length = std::sqrt(squared);
+    InputVector = length > 0.00001f ? InputVector / length : Vec3{0.0f};
+    m_hasInputThisFrame = true;
+    return InputVector * std::min(std::sqrt(squaredDistance), m_maxSpeed * m_scaleAdjustment);
+}
+
+void KivTrajectoryGenerator::PredictAlongPath()
+{
+    const int n = static_cast<int>(p_trajPositions.Size());
+    Vec3* pos = p_trajPositions.Data();
+    float* facing = p_trajFacingAngles.Data();
+    Vec3* scratch = m_newTrajPositions.Data();
+    const Engine::NavAgent& agent = *m_navAgent.Get();
+    const float dt = Engine::Time::DeltaTime();
+    const Vec3 position = GetTransform().Position();
+    const auto weight = [n](int a_i) { return n > 1 ? static_cast<float>(a_i) / static_cast<float>(n - 1) : 0.0f; };
+    const auto share = [](float a_rate) { return static_cast<float>(1.0 - std::exp(-static_cast<double>(a_rate))); };
+
+    scratch[0] = Vec3{0.0f};
+    facing[0] = 0.0f;
+    bool hasInput = false;
+    if (agent.RemainingDistance() < m_stoppingDistance)
+    {
+        for (int i = 1; i < n; ++i)
+            scratch[i] = pos[i] - pos[i] * share(m_posBias * weight(i) * dt);
+    }
+    else
+    {
+        if (m_path.empty())
+            m_path.assign(6, Vec3{0.0f});
+        const int corners = agent.GetPathCorners(m_path);
+        int k = 1;
+        float walked = 0.0f;
+        for (int i = 1; i < n; ++i)
+        {
+            const float reach = weight(i) * m_maxSpeed * m_scaleAdjustment;
+            Vec3 target{0.0f};
+            if (corners > 0)
+            {
+                Vec3 previous = m_path[static_cast<std::size_t>(k - 1)] - position;
+                while (k < corners)
+                {
+                    const Vec3 current = m_path[static_cast<std::size_t>(k)] - position;
+                    const float segment = glm::length(current - previous);
+                    if (walked + segment > reach)
+                    {
+                        target = previous + (current - previous) * ((reach - walked) / segment);
+                        break;
+                    }
+                    if (k == corners - 1)
+                    {
+                        target = current;
+                        break;
+                    }
+                    walked += segment;
+                    previous = current;
+                    ++k;
+                }
+            }
+            const Vec3 delta = pos[i] - pos[i - 1];
+            scratch[i] = scratch[i - 1] + delta + ((target - pos[i - 1]) - delta) * share(m_posBias * weight(i) * dt);
+        }
+
+        const bool facesDirection =
+            m_trajectoryMode == ETrajectoryMoveMode::Strafe || (m_faceDirectionOnIdle && !m_hasInputThisFrame);
+        float desired = facesDirection ? SignedAngleAboutUp(Engine::k_forward, StrafeDirection) : 0.0f;
+        for (int i = 1; i < n; ++i)
+        {
+            const Vec3 a = scratch[i - 1];
+            const Vec3 b = scratch[i];
+            const Vec3 next = i + 1 < n ? scratch[i + 1] : b + (b - a);
+            if (m_trajectoryMode != ETrajectoryMoveMode::Strafe)
+                desired = SignedAngleAboutUp(Engine::k_forward, next - b);
+            if (glm::dot(b - a, b - a) > 0.05f)
+                facing[i] = LerpAngle(facing[i] * k_degToRad, desired * k_degToRad,
+                                      std::clamp(share(m_dirBias * weight(i)), 0.0f, 1.0f)) *
+                            k_radToDeg;
+        }
+        hasInput = true;
+    }
+    for (int i = 0; i < n; ++i)
+        pos[i] = scratch[i];
+    m_hasInputThisFrame = hasInput;
 }
 
 Vec3 KivTrajectoryGenerator::UserInputVelocity()
@@ -227,7 +370,17 @@ void KivTrajectoryGenerator::UpdatePrediction(float a_deltaTime)
     const int count = static_cast<int>(p_trajPositions.Size());
     if (count == 0 || p_trajFacingAngles.Size() == 0 || m_newTrajPositions.Size() < static_cast<std::size_t>(count))
         return;
-    const Vec3 velocity = m_controlMode == ETrajectoryControlMode::UserInput ? UserInputVelocity() : Vec3{0.0f};
+    if (m_controlMode != ETrajectoryControlMode::UserInput && !m_navAgent.Get())
+    {
+        Engine::Log::Warning("KivTrajectoryGenerator lost its NavAgent; it reverts to user control.");
+        m_controlMode = ETrajectoryControlMode::UserInput;
+    }
+    if (m_controlMode == ETrajectoryControlMode::AI_Complex)
+    {
+        PredictAlongPath();
+        return;
+    }
+    const Vec3 velocity = m_controlMode == ETrajectoryControlMode::AI_Basic ? SteeringVelocity() : UserInputVelocity();
     const Vec3 displacement = velocity / p_sampleRate;
     const float facing = DesiredFacing(displacement);
     m_lastDesiredOrientation = facing;
