@@ -65,6 +65,103 @@ void TrajectoryGeneratorJob::Execute() const
         TrajectoryPositions[i] = NewTrajectoryPositions[i];
 }
 
+AgentSteering SteerToAgent(const Engine::NavAgent& a_agent, const Vec3& a_position, float a_stoppingDistance,
+                           float a_speedLimit)
+{
+    AgentSteering steering;
+    const Vec3 toDestination = a_agent.Destination() - a_position;
+    const float squaredDistance = glm::dot(toDestination, toDestination);
+    // The stopping distance is held against the squared distance.
+    if (a_stoppingDistance > squaredDistance)
+        return steering;
+    steering.InputVector = a_agent.SteeringTarget() - a_position;
+    const float squared = glm::dot(steering.InputVector, steering.InputVector);
+    if (!(squared > 0.001f))
+        return steering;
+    const float length = std::sqrt(squared);
+    steering.InputVector = length > 0.00001f ? steering.InputVector / length : Vec3{0.0f};
+    steering.HasInput = true;
+    steering.Velocity = steering.InputVector * std::min(std::sqrt(squaredDistance), a_speedLimit);
+    return steering;
+}
+
+bool PredictAlongAgentPath(const Engine::NavAgent& a_agent, const Vec3& a_position, const PathPrediction& a_prediction,
+                           std::span<Vec3> a_path, std::span<Vec3> a_positions, std::span<float> a_facings,
+                           std::span<Vec3> a_scratch)
+{
+    const int n = static_cast<int>(std::min({a_positions.size(), a_facings.size(), a_scratch.size()}));
+    if (n == 0)
+        return false;
+    const auto weight = [n](int a_i) { return n > 1 ? static_cast<float>(a_i) / static_cast<float>(n - 1) : 0.0f; };
+    const auto share = [](float a_rate) { return static_cast<float>(1.0 - std::exp(-static_cast<double>(a_rate))); };
+    const std::span<Vec3> pos = a_positions;
+    const std::span<Vec3> scratch = a_scratch;
+
+    scratch[0] = Vec3{0.0f};
+    a_facings[0] = 0.0f;
+    bool hasInput = false;
+    if (a_agent.RemainingDistance() < a_prediction.StoppingDistance)
+    {
+        for (int i = 1; i < n; ++i)
+            scratch[i] = pos[i] - pos[i] * share(a_prediction.MoveRate * weight(i));
+    }
+    else
+    {
+        const int corners = a_agent.GetPathCorners(a_path);
+        int k = 1;
+        float walked = 0.0f;
+        for (int i = 1; i < n; ++i)
+        {
+            const float reach = weight(i) * a_prediction.Reach;
+            Vec3 target{0.0f};
+            if (corners > 0)
+            {
+                Vec3 previous = a_path[static_cast<std::size_t>(k - 1)] - a_position;
+                while (k < corners)
+                {
+                    const Vec3 current = a_path[static_cast<std::size_t>(k)] - a_position;
+                    const float segment = glm::length(current - previous);
+                    // walked never passes reach, so a zero-length segment never divides here.
+                    if (walked + segment > reach)
+                    {
+                        target = previous + (current - previous) * ((reach - walked) / segment);
+                        break;
+                    }
+                    if (k == corners - 1)
+                    {
+                        target = current;
+                        break;
+                    }
+                    walked += segment;
+                    previous = current;
+                    ++k;
+                }
+            }
+            const Vec3 delta = pos[i] - pos[i - 1];
+            scratch[i] =
+                scratch[i - 1] + delta + ((target - pos[i - 1]) - delta) * share(a_prediction.MoveRate * weight(i));
+        }
+
+        float desired = a_prediction.Facing;
+        for (int i = 1; i < n; ++i)
+        {
+            const Vec3 a = scratch[i - 1];
+            const Vec3 b = scratch[i];
+            const Vec3 next = i + 1 < n ? scratch[i + 1] : b + (b - a);
+            if (a_prediction.FacePath)
+                desired = SignedAngleAboutUp(Engine::k_forward, next - b);
+            if (glm::dot(b - a, b - a) > 0.05f)
+                a_facings[i] = LerpAngle(a_facings[i] * k_degToRad, desired * k_degToRad,
+                                         std::clamp(share(a_prediction.TurnRate * weight(i)), 0.0f, 1.0f)) *
+                               k_radToDeg;
+        }
+        hasInput = true;
+    }
+    for (int i = 0; i < n; ++i)
+        pos[i] = scratch[i];
+    return hasInput;
+}
+
 KivTrajectoryGenerator::KivTrajectoryGenerator() = default;
 
 void KivTrajectoryGenerator::SetControlMode(ETrajectoryControlMode a_mode)
@@ -203,107 +300,28 @@ Vec3 KivTrajectoryGenerator::SteeringVelocity()
 {
     m_posBiasMultiplier = 1.0f;
     m_dirBiasMultiplier = 1.0f;
-    const Engine::NavAgent& agent = *m_navAgent.Get();
-    const Vec3 position = GetTransform().Position();
-    const Vec3 toDestination = agent.Destination() - position;
-    const float squaredDistance = glm::dot(toDestination, toDestination);
-    // The stopping distance is held against the squared distance.
-    if (m_stoppingDistance > squaredDistance)
-    {
-        InputVector = Vec3{0.0f};
-        m_hasInputThisFrame = false;
-        return Vec3{0.0f};
-    }
-    InputVector = agent.SteeringTarget() - position;
-    const float squared = glm::dot(InputVector, InputVector);
-    if (squared <= 0.001f)
-    {
-        m_hasInputThisFrame = false;
-        return Vec3{0.0f};
-    }
-    const float length = std::sqrt(squared);
-    InputVector = length > 0.00001f ? InputVector / length : Vec3{0.0f};
-    m_hasInputThisFrame = true;
-    return InputVector * std::min(std::sqrt(squaredDistance), m_maxSpeed * m_scaleAdjustment);
+    const AgentSteering steering =
+        SteerToAgent(*m_navAgent.Get(), GetTransform().Position(), m_stoppingDistance, m_maxSpeed * m_scaleAdjustment);
+    InputVector = steering.InputVector;
+    m_hasInputThisFrame = steering.HasInput;
+    return steering.Velocity;
 }
 
 void KivTrajectoryGenerator::PredictAlongPath()
 {
-    const int n = static_cast<int>(p_trajPositions.Size());
-    Vec3* pos = p_trajPositions.Data();
-    float* facing = p_trajFacingAngles.Data();
-    Vec3* scratch = m_newTrajPositions.Data();
-    const Engine::NavAgent& agent = *m_navAgent.Get();
-    const float dt = Engine::Time::DeltaTime();
-    const Vec3 position = GetTransform().Position();
-    const auto weight = [n](int a_i) { return n > 1 ? static_cast<float>(a_i) / static_cast<float>(n - 1) : 0.0f; };
-    const auto share = [](float a_rate) { return static_cast<float>(1.0 - std::exp(-static_cast<double>(a_rate))); };
-
-    scratch[0] = Vec3{0.0f};
-    facing[0] = 0.0f;
-    bool hasInput = false;
-    if (agent.RemainingDistance() < m_stoppingDistance)
-    {
-        for (int i = 1; i < n; ++i)
-            scratch[i] = pos[i] - pos[i] * share(m_posBias * weight(i) * dt);
-    }
-    else
-    {
-        if (m_path.empty())
-            m_path.assign(6, Vec3{0.0f});
-        const int corners = agent.GetPathCorners(m_path);
-        int k = 1;
-        float walked = 0.0f;
-        for (int i = 1; i < n; ++i)
-        {
-            const float reach = weight(i) * m_maxSpeed * m_scaleAdjustment;
-            Vec3 target{0.0f};
-            if (corners > 0)
-            {
-                Vec3 previous = m_path[static_cast<std::size_t>(k - 1)] - position;
-                while (k < corners)
-                {
-                    const Vec3 current = m_path[static_cast<std::size_t>(k)] - position;
-                    const float segment = glm::length(current - previous);
-                    if (walked + segment > reach)
-                    {
-                        target = previous + (current - previous) * ((reach - walked) / segment);
-                        break;
-                    }
-                    if (k == corners - 1)
-                    {
-                        target = current;
-                        break;
-                    }
-                    walked += segment;
-                    previous = current;
-                    ++k;
-                }
-            }
-            const Vec3 delta = pos[i] - pos[i - 1];
-            scratch[i] = scratch[i - 1] + delta + ((target - pos[i - 1]) - delta) * share(m_posBias * weight(i) * dt);
-        }
-
-        const bool facesDirection =
-            m_trajectoryMode == ETrajectoryMoveMode::Strafe || (m_faceDirectionOnIdle && !m_hasInputThisFrame);
-        float desired = facesDirection ? SignedAngleAboutUp(Engine::k_forward, StrafeDirection) : 0.0f;
-        for (int i = 1; i < n; ++i)
-        {
-            const Vec3 a = scratch[i - 1];
-            const Vec3 b = scratch[i];
-            const Vec3 next = i + 1 < n ? scratch[i + 1] : b + (b - a);
-            if (m_trajectoryMode != ETrajectoryMoveMode::Strafe)
-                desired = SignedAngleAboutUp(Engine::k_forward, next - b);
-            if (glm::dot(b - a, b - a) > 0.05f)
-                facing[i] = LerpAngle(facing[i] * k_degToRad, desired * k_degToRad,
-                                      std::clamp(share(m_dirBias * weight(i)), 0.0f, 1.0f)) *
-                            k_radToDeg;
-        }
-        hasInput = true;
-    }
-    for (int i = 0; i < n; ++i)
-        pos[i] = scratch[i];
-    m_hasInputThisFrame = hasInput;
+    if (m_path.empty())
+        m_path.assign(6, Vec3{0.0f});
+    PathPrediction prediction;
+    prediction.Reach = m_maxSpeed * m_scaleAdjustment;
+    prediction.StoppingDistance = m_stoppingDistance;
+    prediction.MoveRate = m_posBias * Engine::Time::DeltaTime();
+    prediction.TurnRate = m_dirBias;
+    prediction.FacePath = m_trajectoryMode != ETrajectoryMoveMode::Strafe;
+    if (!prediction.FacePath || (m_faceDirectionOnIdle && !m_hasInputThisFrame))
+        prediction.Facing = SignedAngleAboutUp(Engine::k_forward, StrafeDirection);
+    m_hasInputThisFrame =
+        PredictAlongAgentPath(*m_navAgent.Get(), GetTransform().Position(), prediction, m_path, p_trajPositions.Span(),
+                              p_trajFacingAngles.Span(), m_newTrajPositions.Span());
 }
 
 Vec3 KivTrajectoryGenerator::UserInputVelocity()

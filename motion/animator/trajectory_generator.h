@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace Kiv
@@ -40,6 +41,35 @@ float LerpAngle(float a_angleA, float a_angleB, float a_t);
 // agent stands or the frame has no time.
 std::optional<float> AgentSpeedFromRootMotion(const Engine::Vec3& a_agentVelocity, const Engine::Vec3& a_rootDelta,
                                               float a_deltaTime);
+
+// Heading for a navigation agent's steering target.
+struct AgentSteering
+{
+    Engine::Vec3 InputVector{0.0f}; // unit direction to the target; zero when stopped
+    bool HasInput = false;
+    Engine::Vec3 Velocity{0.0f}; // metres per second
+};
+// Stops when the stopping distance exceeds the squared distance to the destination; otherwise heads
+// for the steering target at the distance left, at most a_speedLimit metres per second.
+AgentSteering SteerToAgent(const Engine::NavAgent& a_agent, const Engine::Vec3& a_position, float a_stoppingDistance,
+                           float a_speedLimit);
+
+struct PathPrediction
+{
+    float Reach = 0.0f;            // metres along the path of the last entry
+    float StoppingDistance = 0.0f; // metres of path left under which the prediction settles to rest
+    float MoveRate = 0.0f;         // position relaxation for this update, already times its time step
+    float TurnRate = 0.0f;         // facing relaxation, per update
+    bool FacePath = true;          // each entry faces along the path; otherwise all face Facing
+    float Facing = 0.0f;           // degrees
+};
+// Relaxes the predicted offsets (from a_position) toward points spread evenly along the agent's path
+// corners, read into a_path, and the facings toward the path's direction. Runs on the calling thread;
+// true when the character is to move.
+bool PredictAlongAgentPath(const Engine::NavAgent& a_agent, const Engine::Vec3& a_position,
+                           const PathPrediction& a_prediction, std::span<Engine::Vec3> a_path,
+                           std::span<Engine::Vec3> a_positions, std::span<float> a_facings,
+                           std::span<Engine::Vec3> a_scratch);
 
 class KivTrajectoryGenerator : public KivTrajectoryGeneratorBase
 {
