@@ -65,12 +65,108 @@ void TrajectoryGeneratorJob::Execute() const
         TrajectoryPositions[i] = NewTrajectoryPositions[i];
 }
 
+AgentSteering SteerToAgent(const Engine::NavAgent& a_agent, const Vec3& a_position, float a_stoppingDistance,
+                           float a_speedLimit)
+{
+    AgentSteering steering;
+    const Vec3 toDestination = a_agent.Destination() - a_position;
+    const float squaredDistance = glm::dot(toDestination, toDestination);
+    // The stopping distance is held against the squared distance.
+    if (a_stoppingDistance > squaredDistance)
+        return steering;
+    steering.InputVector = a_agent.SteeringTarget() - a_position;
+    const float squared = glm::dot(steering.InputVector, steering.InputVector);
+    if (!(squared > 0.001f))
+        return steering;
+    const float length = std::sqrt(squared);
+    steering.InputVector = length > 0.00001f ? steering.InputVector / length : Vec3{0.0f};
+    steering.HasInput = true;
+    steering.Velocity = steering.InputVector * std::min(std::sqrt(squaredDistance), a_speedLimit);
+    return steering;
+}
+
+bool PredictAlongAgentPath(const Engine::NavAgent& a_agent, const Vec3& a_position, const PathPrediction& a_prediction,
+                           std::span<Vec3> a_path, std::span<Vec3> a_positions, std::span<float> a_facings,
+                           std::span<Vec3> a_scratch)
+{
+    const int n = static_cast<int>(std::min({a_positions.size(), a_facings.size(), a_scratch.size()}));
+    if (n == 0)
+        return false;
+    const auto weight = [n](int a_i) { return n > 1 ? static_cast<float>(a_i) / static_cast<float>(n - 1) : 0.0f; };
+    const auto share = [](float a_rate) { return static_cast<float>(1.0 - std::exp(-static_cast<double>(a_rate))); };
+    const std::span<Vec3> pos = a_positions;
+    const std::span<Vec3> scratch = a_scratch;
+
+    scratch[0] = Vec3{0.0f};
+    a_facings[0] = 0.0f;
+    bool hasInput = false;
+    if (a_agent.RemainingDistance() < a_prediction.StoppingDistance)
+    {
+        for (int i = 1; i < n; ++i)
+            scratch[i] = pos[i] - pos[i] * share(a_prediction.MoveRate * weight(i));
+    }
+    else
+    {
+        const int corners = a_agent.GetPathCorners(a_path);
+        int k = 1;
+        float walked = 0.0f;
+        for (int i = 1; i < n; ++i)
+        {
+            const float reach = weight(i) * a_prediction.Reach;
+            Vec3 target{0.0f};
+            if (corners > 0)
+            {
+                Vec3 previous = a_path[static_cast<std::size_t>(k - 1)] - a_position;
+                while (k < corners)
+                {
+                    const Vec3 current = a_path[static_cast<std::size_t>(k)] - a_position;
+                    const float segment = glm::length(current - previous);
+                    // walked never passes reach, so a zero-length segment never divides here.
+                    if (walked + segment > reach)
+                    {
+                        target = previous + (current - previous) * ((reach - walked) / segment);
+                        break;
+                    }
+                    if (k == corners - 1)
+                    {
+                        target = current;
+                        break;
+                    }
+                    walked += segment;
+                    previous = current;
+                    ++k;
+                }
+            }
+            const Vec3 delta = pos[i] - pos[i - 1];
+            scratch[i] =
+                scratch[i - 1] + delta + ((target - pos[i - 1]) - delta) * share(a_prediction.MoveRate * weight(i));
+        }
+
+        float desired = a_prediction.Facing;
+        for (int i = 1; i < n; ++i)
+        {
+            const Vec3 a = scratch[i - 1];
+            const Vec3 b = scratch[i];
+            const Vec3 next = i + 1 < n ? scratch[i + 1] : b + (b - a);
+            if (a_prediction.FacePath)
+                desired = SignedAngleAboutUp(Engine::k_forward, next - b);
+            if (glm::dot(b - a, b - a) > 0.05f)
+                a_facings[i] = LerpAngle(a_facings[i] * k_degToRad, desired * k_degToRad,
+                                         std::clamp(share(a_prediction.TurnRate * weight(i)), 0.0f, 1.0f)) *
+                               k_radToDeg;
+        }
+        hasInput = true;
+    }
+    for (int i = 0; i < n; ++i)
+        pos[i] = scratch[i];
+    return hasInput;
+}
+
 KivTrajectoryGenerator::KivTrajectoryGenerator() = default;
 
 void KivTrajectoryGenerator::SetControlMode(ETrajectoryControlMode a_mode)
 {
-    // No navigation agent is ever present to steer from, so only user control takes.
-    if (a_mode == ETrajectoryControlMode::UserInput)
+    if (a_mode == ETrajectoryControlMode::UserInput || FindNavAgent())
         m_controlMode = a_mode;
 }
 
@@ -133,7 +229,7 @@ void KivTrajectoryGenerator::DisposeNativeData()
 void KivTrajectoryGenerator::Start()
 {
     m_path.assign(5, Vec3{0.0f});
-    if (m_controlMode != ETrajectoryControlMode::UserInput)
+    if (m_controlMode != ETrajectoryControlMode::UserInput && !FindNavAgent())
     {
         m_controlMode = ETrajectoryControlMode::UserInput;
         Engine::Log::Message("Trajectory generator was set to an AI control mode but a NavAgent could not be "
@@ -143,6 +239,13 @@ void KivTrajectoryGenerator::Start()
     m_lastDesiredOrientation = CurrentYaw(GetTransform());
     if (m_trajectoryGeneratorModule)
         SetTrajectoryModule(m_trajectoryGeneratorModule);
+}
+
+Engine::NavAgent* KivTrajectoryGenerator::FindNavAgent()
+{
+    if (!m_navAgent.Get())
+        m_navAgent = GetObject().GetComponentInChildren<Engine::NavAgent>();
+    return m_navAgent.Get();
 }
 
 bool KivTrajectoryGenerator::UpdatesWithPhysics() const
@@ -161,6 +264,64 @@ void KivTrajectoryGenerator::FixedUpdate()
 {
     if (UpdatesWithPhysics())
         UpdatePastTrajectory(Engine::Time::FixedDeltaTime());
+}
+
+std::optional<float> AgentSpeedFromRootMotion(const Vec3& a_agentVelocity, const Vec3& a_rootDelta, float a_deltaTime)
+{
+    if (!(a_deltaTime > 0.0f) || !std::isfinite(a_deltaTime))
+        return std::nullopt;
+    const Vec3 planned = a_agentVelocity * a_deltaTime;
+    const float squared = glm::dot(planned, planned);
+    // A standing agent has no way to measure the motion along.
+    if (!(squared > 0.0f))
+        return std::nullopt;
+    const float along = glm::dot(planned, a_rootDelta);
+    const float lengths = glm::length(planned) * glm::length(a_rootDelta);
+    // Root motion straight against the agent's way counts as none.
+    const bool against = lengths >= 1e-15f && along <= -lengths;
+    const float speed = against ? 0.0f : glm::length(planned * (along / squared)) / a_deltaTime;
+    if (std::isnan(speed))
+        return std::nullopt;
+    return std::max(speed, 0.5f);
+}
+
+void KivTrajectoryGenerator::LateUpdate()
+{
+    Engine::NavAgent* agent = m_navAgent.Get();
+    const Engine::Animator* host = p_animator.Get();
+    if (!agent || !host || !m_applyRootSpeedToNavAgent || m_controlMode == ETrajectoryControlMode::UserInput)
+        return;
+    if (const std::optional<float> speed =
+            AgentSpeedFromRootMotion(agent->Velocity(), host->DeltaPosition(), Engine::Time::DeltaTime()))
+        agent->SetSpeed(*speed);
+}
+
+Vec3 KivTrajectoryGenerator::SteeringVelocity()
+{
+    m_posBiasMultiplier = 1.0f;
+    m_dirBiasMultiplier = 1.0f;
+    const AgentSteering steering =
+        SteerToAgent(*m_navAgent.Get(), GetTransform().Position(), m_stoppingDistance, m_maxSpeed * m_scaleAdjustment);
+    InputVector = steering.InputVector;
+    m_hasInputThisFrame = steering.HasInput;
+    return steering.Velocity;
+}
+
+void KivTrajectoryGenerator::PredictAlongPath()
+{
+    if (m_path.empty())
+        m_path.assign(6, Vec3{0.0f});
+    PathPrediction prediction;
+    prediction.Reach = m_maxSpeed * m_scaleAdjustment;
+    prediction.StoppingDistance = m_stoppingDistance;
+    prediction.MoveRate = m_posBias * Engine::Time::DeltaTime();
+    prediction.TurnRate = m_dirBias;
+    prediction.FacePath = m_trajectoryMode != ETrajectoryMoveMode::Strafe;
+    if (!prediction.FacePath || (m_faceDirectionOnIdle && !m_hasInputThisFrame))
+        prediction.Facing = SignedAngleAboutUp(Engine::k_forward, StrafeDirection);
+    m_hasInputThisFrame =
+        PredictAlongAgentPath(*m_navAgent.Get(), GetTransform().Position(), prediction, m_path, p_trajPositions.Span(),
+                              p_trajFacingAngles.Span(), m_newTrajPositions.Span());
 }
 
 Vec3 KivTrajectoryGenerator::UserInputVelocity()
@@ -227,7 +388,17 @@ void KivTrajectoryGenerator::UpdatePrediction(float a_deltaTime)
     const int count = static_cast<int>(p_trajPositions.Size());
     if (count == 0 || p_trajFacingAngles.Size() == 0 || m_newTrajPositions.Size() < static_cast<std::size_t>(count))
         return;
-    const Vec3 velocity = m_controlMode == ETrajectoryControlMode::UserInput ? UserInputVelocity() : Vec3{0.0f};
+    if (m_controlMode != ETrajectoryControlMode::UserInput && !m_navAgent.Get())
+    {
+        Engine::Log::Warning("KivTrajectoryGenerator lost its NavAgent; it reverts to user control.");
+        m_controlMode = ETrajectoryControlMode::UserInput;
+    }
+    if (m_controlMode == ETrajectoryControlMode::AI_Complex)
+    {
+        PredictAlongPath();
+        return;
+    }
+    const Vec3 velocity = m_controlMode == ETrajectoryControlMode::AI_Basic ? SteeringVelocity() : UserInputVelocity();
     const Vec3 displacement = velocity / p_sampleRate;
     const float facing = DesiredFacing(displacement);
     m_lastDesiredOrientation = facing;

@@ -4,11 +4,14 @@
 // vector set by code) becomes a desired velocity and facing, and each update a worker job relaxes
 // the predicted trajectory toward them.
 
+#include "engine/navigation/nav_agent.h"
 #include "motion/animator/trajectory.h"
 #include "motion/database/motion_settings.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace Kiv
@@ -32,6 +35,41 @@ struct TrajectoryGeneratorJob
 
 // Radians; the shortest way from a to b, a_t not clamped.
 float LerpAngle(float a_angleA, float a_angleB, float a_t);
+
+// The speed a navigation agent should walk so that it keeps level with the animated body: the frame's
+// root displacement projected on the agent's way, per second, at least 0.5 m/s. None when the
+// agent stands or the frame has no time.
+std::optional<float> AgentSpeedFromRootMotion(const Engine::Vec3& a_agentVelocity, const Engine::Vec3& a_rootDelta,
+                                              float a_deltaTime);
+
+// Heading for a navigation agent's steering target.
+struct AgentSteering
+{
+    Engine::Vec3 InputVector{0.0f}; // unit direction to the target; zero when stopped
+    bool HasInput = false;
+    Engine::Vec3 Velocity{0.0f}; // metres per second
+};
+// Stops when the stopping distance exceeds the squared distance to the destination; otherwise heads
+// for the steering target at the distance left, at most a_speedLimit metres per second.
+AgentSteering SteerToAgent(const Engine::NavAgent& a_agent, const Engine::Vec3& a_position, float a_stoppingDistance,
+                           float a_speedLimit);
+
+struct PathPrediction
+{
+    float Reach = 0.0f;            // metres along the path of the last entry
+    float StoppingDistance = 0.0f; // metres of path left under which the prediction settles to rest
+    float MoveRate = 0.0f;         // position relaxation for this update, already times its time step
+    float TurnRate = 0.0f;         // facing relaxation, per update
+    bool FacePath = true;          // each entry faces along the path; otherwise all face Facing
+    float Facing = 0.0f;           // degrees
+};
+// Relaxes the predicted offsets (from a_position) toward points spread evenly along the agent's path
+// corners, read into a_path, and the facings toward the path's direction. Runs on the calling thread;
+// true when the character is to move.
+bool PredictAlongAgentPath(const Engine::NavAgent& a_agent, const Engine::Vec3& a_position,
+                           const PathPrediction& a_prediction, std::span<Engine::Vec3> a_path,
+                           std::span<Engine::Vec3> a_positions, std::span<float> a_facings,
+                           std::span<Engine::Vec3> a_scratch);
 
 class KivTrajectoryGenerator : public KivTrajectoryGeneratorBase
 {
@@ -63,7 +101,8 @@ public:
     float m_posBiasMultiplier = 1.0f;
     float m_dirBiasMultiplier = 1.0f;
     float m_lastDesiredOrientation = 0.0f; // degrees
-    std::vector<Engine::Vec3> m_path;
+    Engine::Ref<Engine::NavAgent> m_navAgent;
+    std::vector<Engine::Vec3> m_path; // the agent's corners, as many as it holds
 
     Engine::Vec3 StrafeDirection{0.0f, 0.0f, 1.0f};
     Engine::Vec3 InputVector{0.0f};       // x right, z forward
@@ -74,7 +113,7 @@ public:
     bool Climbing() const { return m_trajectoryMode == ETrajectoryMoveMode::Climb; }
     void SetClimbing(bool a_on) { m_trajectoryMode = a_on ? ETrajectoryMoveMode::Climb : ETrajectoryMoveMode::Normal; }
     ETrajectoryControlMode ControlMode() const { return m_controlMode; }
-    // Steering modes need a navigation agent; without one the write is ignored.
+    // Steering modes need a navigation agent in this object or below; without one the write is ignored.
     void SetControlMode(ETrajectoryControlMode a_mode);
     Engine::Vec2 InputVector2D() const { return {InputVector.x, InputVector.z}; }
     void SetInputVector2D(const Engine::Vec2& a_input) { InputVector = {a_input.x, 0.0f, a_input.y}; }
@@ -92,6 +131,8 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    // Feeds the frame's root motion back to the navigation agent as its speed.
+    void LateUpdate() override;
 
 protected:
     void UpdatePrediction(float a_deltaTime) override;
@@ -102,7 +143,12 @@ protected:
 
 private:
     bool UpdatesWithPhysics() const;
+    Engine::NavAgent* FindNavAgent();
     Engine::Vec3 UserInputVelocity();
+    // Toward the agent's steering target, slowing inside the last metres to the destination.
+    Engine::Vec3 SteeringVelocity();
+    // Lays the predicted points along the agent's path, on this thread.
+    void PredictAlongPath();
     float DesiredFacing(const Engine::Vec3& a_displacement) const;
     // The camera's forward on the ground, or none.
     const Engine::Transform* Camera() const;
