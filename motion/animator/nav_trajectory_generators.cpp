@@ -54,12 +54,6 @@ void KivTrajectoryGenerator_BasicAI::Start()
     StrafeDirection = Engine::k_forward;
 }
 
-bool KivTrajectoryGenerator_BasicAI::UpdatesWithPhysics() const
-{
-    const Engine::Animator* host = p_animator.Get();
-    return host && host->UpdateMode == Engine::AnimatorUpdateMode::AnimatePhysics;
-}
-
 void KivTrajectoryGenerator_BasicAI::Update()
 {
     if (m_navAgent.Get() && !UpdatesWithPhysics())

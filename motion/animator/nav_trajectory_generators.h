@@ -45,9 +45,6 @@ protected:
     using KivTrajectoryGeneratorBase::Setup;
     void InitializeNativeData() override;
     void DisposeNativeData() override;
-
-private:
-    bool UpdatesWithPhysics() const;
 };
 
 // Lays the predicted points along the agent's path, on the main thread, in the late pass.

@@ -109,6 +109,8 @@ protected:
 
     void CompletePrediction() { Engine::Jobs::Complete(m_predictionJob); }
     static float CurrentYaw(const Engine::Transform& a_transform);
+    // The host animator advances with the physics step, so the past is recorded there too.
+    bool UpdatesWithPhysics() const;
 
 private:
     void RecordPast();

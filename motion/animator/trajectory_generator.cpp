@@ -248,12 +248,6 @@ Engine::NavAgent* KivTrajectoryGenerator::FindNavAgent()
     return m_navAgent.Get();
 }
 
-bool KivTrajectoryGenerator::UpdatesWithPhysics() const
-{
-    const Engine::Animator* host = p_animator.Get();
-    return host && host->UpdateMode == Engine::AnimatorUpdateMode::AnimatePhysics;
-}
-
 void KivTrajectoryGenerator::Update()
 {
     if (!UpdatesWithPhysics())

@@ -142,7 +142,6 @@ protected:
     void DisposeNativeData() override;
 
 private:
-    bool UpdatesWithPhysics() const;
     Engine::NavAgent* FindNavAgent();
     Engine::Vec3 UserInputVelocity();
     // Toward the agent's steering target, slowing inside the last metres to the destination.
