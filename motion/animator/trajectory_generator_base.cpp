@@ -346,6 +346,7 @@ void KivTrajectoryGeneratorBase::SetGoal(const std::vector<TrajectoryPoint>& a_t
         p_trajFacingAngles[j] = point.FacingAngle;
     }
 }
+
 bool KivTrajectoryGeneratorBase::UpdatesWithPhysics() const
 {
     const Engine::Animator* host = p_animator.Get();
