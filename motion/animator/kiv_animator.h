@@ -477,6 +477,12 @@ public:
     bool CanPerformTrajectoryErrorAngularWarping() const;
     Engine::Quat ApplyTrajectoryErrorAngularWarping(const Engine::Quat& a_deltaRotation, float a_deltaTime);
 
+    // Events: the start at the best windup pose, the phases, contacts, warping and control.
+
+    // Blend-space channel, loop blend and tracked curves.
+
+    // User graphs, pose resets and inertial blending.
+
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -605,6 +611,12 @@ private:
         Engine::Quat RotationWarpThisFrame = Engine::QuatIdentity();
     };
 
+    // Event run-time state.
+
+    // Blend-space run-time state.
+
+    // Inertial-blending state.
+
     static inline const std::vector<std::string> k_noNames{};
 
     void SetupAnimator();
@@ -680,6 +692,8 @@ private:
     Extensions m_extensions;
     Layers m_layers;
     Warp m_warp;
+    // Members of the concerns above.
+
     FSM m_fsm;
 
     AnimatorEvent m_onSetupComplete;
