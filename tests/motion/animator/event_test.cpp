@@ -5,6 +5,8 @@
 #include "tests/motion/bake/bake_test_support.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace Kiv::Testing
 {
@@ -516,6 +518,166 @@ TEST_F(HopStage, AStartThatFindsNothingLeavesThePlayingEventAlone)
     EXPECT_EQ(animator.EventType(), EKivEventType::Standard);
     EXPECT_EQ(animator.CurEventContacts().size(), 1u);
     EXPECT_FLOAT_EQ(animator.TimeSinceEventTriggered(), clock);
+}
+
+// What an event reports, in order: "A" and the like for phases, digits for contacts.
+struct Reports
+{
+    std::string Log;
+    int Completed = 0;
+
+    void Listen(KivAnimator& a_animator)
+    {
+        a_animator.OnEventStateChanged().Add([this](EEventState a_state) { Log += "WAFR"[int(a_state)]; });
+        a_animator.OnEventContactReached().Add([this](int a_index) { Log += char('0' + a_index); });
+        a_animator.OnEventComplete().Add([this] { ++Completed; });
+    }
+};
+
+TEST_F(HopStage, ThreeContactsAreReachedInOrderAndWarpingStopsAtTheCountToWarp)
+{
+    Database->Events = {Hop(1, 3)};
+    Hopper hopper = AddHopper();
+    KivAnimator& animator = *hopper.Animator;
+    animator.GetTransform().SetPositionAndRotation(Vec3{0.0f}, Engine::QuatIdentity());
+    for (float z : {0.2f, 0.3f, 0.4f})
+        Definition->AddEventContact(Vec3{0.1f, 0, z}, 10.0f);
+    Definition->MotionWarpType = Definition->RotationWarpType = EEventWarpType::Linear;
+    Definition->ContactCountToWarp = 1;
+    Reports reports;
+    reports.Listen(animator);
+    EEventWarpType warpAtContact1 = EEventWarpType::Linear;
+    animator.OnEventContactReached().Add(
+        [&](int a_index)
+        {
+            if (a_index == 1)
+                warpAtContact1 = animator.WarpType();
+        });
+    animator.BeginEvent(Definition.get());
+    EXPECT_FLOAT_EQ(animator.CurrentEventDuration(), 0.6f);
+    EXPECT_FLOAT_EQ(animator.TimeToLastContact(), 0.4f);
+    EXPECT_FLOAT_EQ(animator.CurrentEventRecovery(), 0.1f);
+    PlayOut(animator);
+    EXPECT_EQ(reports.Log, "A120FR");
+    EXPECT_EQ(warpAtContact1, EEventWarpType::None);
+    EXPECT_EQ(reports.Completed, 1);
+    EXPECT_TRUE(animator.IsEventComplete());
+    EXPECT_EQ(animator.CurrentState(), EKivStates::Matching);
+    EXPECT_EQ(animator.CurrentEventPriority(), -1);
+    EXPECT_FLOAT_EQ(animator.CurrentEventDuration(), 0.0f);
+    // The first contact was warped to and snapped onto.
+    EXPECT_NEAR(animator.NextEventContact_Desired_World().RotationY, 10.0f, 1e-4f);
+}
+
+// With exit on motion, movement input ends the event as soon as its recovery begins.
+TEST_F(HopStage, MovementEndsTheRecoveryOfAnEventThatExitsWithMotion)
+{
+    Database->Events = {Hop()};
+    for (const bool exitWithMotion : {true, false})
+    {
+        SCOPED_TRACE(exitWithMotion);
+        Hopper hopper = AddHopper();
+        Definition->ExitWithMotion = exitWithMotion;
+        Reports reports;
+        reports.Listen(*hopper.Animator);
+        float clockAtEnd = 0.0f;
+        hopper.Animator->OnEventComplete().Add([&] { clockAtEnd = hopper.Animator->TimeSinceEventTriggered(); });
+        hopper.Animator->BeginEvent(Definition.get());
+        PlayOut(*hopper.Animator);
+        EXPECT_EQ(reports.Log, "A0FR");
+        EXPECT_EQ(reports.Completed, 1);
+        // Recovery begins at 0.3 s of the event and lasts 0.1 s.
+        if (exitWithMotion)
+        {
+            EXPECT_LT(clockAtEnd, 0.3f + 2.5f / 60.0f);
+        }
+        else
+        {
+            EXPECT_GE(clockAtEnd, 0.4f);
+        }
+        TheWorld.Destroy(hopper.Animator->GetObject());
+        TheRuntime.RunFrame();
+    }
+}
+
+// An event that pauses the trajectory generator lets it go again however the event ends.
+TEST_F(HopStage, EveryWayOutOfAnEventResumesTheGeneratorItPaused)
+{
+    Database->Events = {Hop()};
+    AddIdleSet(*Database, 1, 2);
+    struct Row
+    {
+        const char* Name;
+        EPostEventTrajectoryMode Mode;
+        std::function<void(KivAnimator&)> End; // none: the event plays out
+        EKivStates After;
+        int Resets;
+    };
+    const Row rows[] = {
+        {"completed", EPostEventTrajectoryMode::Pause, {}, EKivStates::Matching, 0},
+        {"forced out", EPostEventTrajectoryMode::Pause, [](KivAnimator& a_a) { a_a.ForceExitEvent(); },
+         EKivStates::Matching, 0},
+        {"forced to idle", EPostEventTrajectoryMode::Pause, [](KivAnimator& a_a) { a_a.ForceExitEventToIdle(); },
+         EKivStates::Idle, 1},
+        {"completed with a reset", EPostEventTrajectoryMode::Reset, {}, EKivStates::Matching, 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        Hopper hopper = AddHopper();
+        KivAnimator& animator = *hopper.Animator;
+        Definition->PostEventTrajectoryMode = row.Mode;
+        animator.BeginEvent(Definition.get());
+        TheRuntime.RunFrames(2);
+        EXPECT_EQ(hopper.Goal->Paused, row.Mode == EPostEventTrajectoryMode::Pause);
+        if (row.End)
+            row.End(animator);
+        else
+            PlayOut(animator);
+        EXPECT_FALSE(hopper.Goal->Paused);
+        EXPECT_EQ(animator.CurrentState(), row.After);
+        EXPECT_EQ(hopper.Goal->Resets, row.Resets);
+        TheWorld.Destroy(animator.GetObject());
+        TheRuntime.RunFrame();
+    }
+}
+
+// Standing still at the end leads into idle when there is an idle set, else back to matching.
+TEST_F(HopStage, AnEventEndsIntoIdleOnlyWhenThereIsOneToPlay)
+{
+    const struct
+    {
+        const char* Name;
+        bool IdleSets;
+        bool Moving;
+        EKivStates After;
+    } rows[] = {{"standing, idle sets", true, false, EKivStates::Idle},
+                {"standing, no idle sets", false, false, EKivStates::Matching},
+                {"moving", true, true, EKivStates::Matching}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        Database = MakeWalkAndTurn();
+        Database->Events = {Hop()};
+        if (row.IdleSets)
+            AddIdleSet(*Database, 1, 2);
+        Hopper hopper = AddHopper();
+        int idleEnds = 0;
+        hopper.Animator->OnIdleEnd().Add([&] { ++idleEnds; });
+        hopper.Animator->BeginEvent(Definition.get());
+        hopper.Goal->Moving = row.Moving;
+        hopper.Goal->Goal = {{Vec3{0.0f}, 0.0f}, {Vec3{0.0f}, 0.0f}};
+        PlayOut(*hopper.Animator);
+        EXPECT_EQ(hopper.Animator->CurrentState(), row.After);
+        if (row.After != EKivStates::Idle)
+            continue;
+        // And an event begun from idle leaves it with its listener.
+        hopper.Animator->BeginEvent(Definition.get());
+        EXPECT_TRUE(hopper.Animator->IsEventPlaying());
+        EXPECT_EQ(idleEnds, 1);
+        TheWorld.Destroy(hopper.Animator->GetObject());
+        TheRuntime.RunFrame();
+    }
 }
 } // namespace
 } // namespace Kiv::Testing
