@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace Kiv::Testing
@@ -678,6 +679,208 @@ TEST_F(HopStage, AnEventEndsIntoIdleOnlyWhenThereIsOneToPlay)
         TheWorld.Destroy(hopper.Animator->GetObject());
         TheRuntime.RunFrame();
     }
+}
+
+// A looped event restarts after its recovery until told to end; a sequence repeats its actions
+// from the last contact.
+TEST_F(HopStage, LoopsAndSequencesRepeatUntilEnded)
+{
+    Database->Events = {Hop()};
+    const struct
+    {
+        EKivEventType Type;
+        const char* Reported;
+    } rows[] = {{EKivEventType::Loop, "A0FRA0FR"}, {EKivEventType::Sequence, "A0FA0FR"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(static_cast<int>(row.Type));
+        Hopper hopper = AddHopper();
+        KivAnimator& animator = *hopper.Animator;
+        Definition->EventType = row.Type;
+        Definition->Priority = 4;
+        Reports reports;
+        reports.Listen(animator);
+        int actions = 0;
+        animator.OnEventStateChanged().Add(
+            [&](EEventState a_state)
+            {
+                // Told to stop as the second cycle's action begins.
+                if (a_state == EEventState::Action && ++actions == 2)
+                    row.Type == EKivEventType::Loop ? animator.EndLoopEvent() : animator.EndEventLoopSequence();
+            });
+        animator.BeginEvent(Definition.get());
+        EXPECT_EQ(animator.EventType(), row.Type);
+        // The recovery runs one priority lower; a looped event gets it back as it restarts.
+        std::set<int> inRecovery;
+        std::set<int> otherwise;
+        for (int frame = 0; frame < 120 && animator.IsEventPlaying(); ++frame)
+        {
+            TheRuntime.RunFrame();
+            if (animator.IsEventPlaying())
+                (animator.CurrentEventState() == EEventState::Recovery ? inRecovery : otherwise)
+                    .insert(animator.CurrentEventPriority());
+        }
+        EXPECT_FALSE(animator.IsEventPlaying());
+        EXPECT_EQ(reports.Log, row.Reported);
+        EXPECT_EQ(reports.Completed, 1);
+        EXPECT_EQ(inRecovery, std::set<int>{3});
+        EXPECT_EQ(otherwise, std::set<int>{4});
+        TheWorld.Destroy(animator.GetObject());
+        TheRuntime.RunFrame();
+    }
+}
+
+TEST_F(HopStage, TheDesiredContactCanMoveWhileTheEventPlays)
+{
+    EventData hop = Hop();
+    hop.RootContactOffset[0] = {Vec3{0, 0, -0.5f}, 90.0f}; // the root half a metre behind, turned a quarter
+    Database->Events = {hop};
+    struct Row
+    {
+        const char* Name;
+        std::function<void(KivAnimator&)> Change;
+        EventContact Desired; // root
+    };
+    // The contact starts at (1, 0, 1) facing +z: the root belongs at (1, 0, 0.5) facing 90.
+    const Row rows[] = {
+        {"contact",
+         [](KivAnimator& a_a) {
+             a_a.ModifyDesiredEventContact({Vec3{2, 0, 2}, 90.0f});
+         },
+         {Vec3{1.5f, 0, 2}, 180.0f}},
+        {"position",
+         [](KivAnimator& a_a) {
+             a_a.ModifyDesiredEventContactPosition(Vec3{2, 0, 2});
+         },
+         {Vec3{2, 0, 1.5f}, 90.0f}},
+        {"rotation",
+         [](KivAnimator& a_a) { a_a.ModifyDesiredEventContactRotation(90.0f); },
+         {Vec3{1, 0, 0.5f}, 180.0f}},
+        {"after the event",
+         [](KivAnimator& a_a)
+         {
+             a_a.ForceExitEvent();
+             a_a.ModifyDesiredEventContact({Vec3{2, 0, 2}, 90.0f});
+         },
+         {Vec3{1, 0, 0.5f}, 90.0f}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        Hopper hopper = AddHopper();
+        Definition->SetEventContacts({{Vec3{1, 0, 1}, 0.0f}});
+        hopper.Animator->BeginEvent(Definition.get());
+        row.Change(*hopper.Animator);
+        const EventContact& desired = hopper.Animator->NextEventContact_Desired_World();
+        EXPECT_NEAR(glm::distance(desired.Position, row.Desired.Position), 0.0f, 1e-5f);
+        EXPECT_NEAR(Engine::DeltaAngle(desired.RotationY, row.Desired.RotationY), 0.0f, 1e-4f);
+        TheWorld.Destroy(hopper.Animator->GetObject());
+        TheRuntime.RunFrame();
+    }
+}
+
+// Records and settings that leave nothing to do, or nothing to divide by, end or refuse the
+// event cleanly.
+TEST_F(HopStage, DegenerateEventsEndCleanly)
+{
+    struct Row
+    {
+        const char* Name;
+        std::function<void(KivAnimData&, KivEventDefinition&)> Setup;
+        std::function<void(HopStage&, Hopper&)> BeforeStart;
+        bool Starts;
+        const char* Reported;
+        const char* Warning;
+    };
+    const auto none = [](HopStage&, Hopper&) {};
+    const Row rows[] = {
+        {"no actions", [](KivAnimData& a_data, KivEventDefinition&) { a_data.Events[0].Actions.clear(); }, none, true,
+         "", nullptr},
+        {"all times zero",
+         [](KivAnimData& a_data, KivEventDefinition&)
+         { a_data.Events[0] = EventData(0, 0.0f, {0.0f}, 0.0f, 0.0f, 6, {EventContact{}}, {EventContact{}}, {}, {}); },
+         none, true, "A0FR", nullptr},
+        {"a start pose past the poses",
+         [](KivAnimData& a_data, KivEventDefinition&) { a_data.Events[0].StartPoseId = 99; }, none, false, "",
+         "Could not find an event"},
+        {"no root offsets",
+         [](KivAnimData& a_data, KivEventDefinition& a_d)
+         {
+             a_data.Events[0].RootContactOffset.clear();
+             a_d.AddEventContact(Vec3{0, 0, 0.2f}, 0.0f);
+             a_d.MotionWarpType = EEventWarpType::Linear;
+         },
+         none, true, "A0FR", nullptr},
+        {"fewer contacts than warped",
+         [](KivAnimData& a_data, KivEventDefinition& a_d)
+         {
+             a_data.Events[0] = Hop(1, 2);
+             a_d.AddEventContact(Vec3{0, 0, 0.2f}, 0.0f);
+             a_d.MotionWarpType = a_d.RotationWarpType = EEventWarpType::Linear;
+             a_d.ContactCountToWarp = 2;
+         },
+         none, true, "A10FR", nullptr},
+        {"no slots", [](KivAnimData&, KivEventDefinition&) {}, none, true, "A0FR", nullptr},
+        {"no trajectory generator", [](KivAnimData&, KivEventDefinition&) {},
+         [](HopStage& a_stage, Hopper& a_hopper)
+         {
+             a_stage.TheWorld.Destroy(*a_hopper.Goal);
+             a_stage.TheRuntime.RunFrame();
+         },
+         true, "A0FR", "no trajectory generator"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        Database = MakeWalkAndTurn();
+        Database->EventNames = {"Hop"};
+        Database->Events = {Hop()};
+        Definition = Engine::Asset::Create<KivEventDefinition>("Hop");
+        Definition->SetEventContacts({});
+        row.Setup(*Database, *Definition);
+        Hopper hopper = AddHopper([&](KivAnimator& a_animator)
+                                  { a_animator.m_maxMixCount = std::string(row.Name) == "no slots" ? 0 : 8; });
+        row.BeforeStart(*this, hopper);
+        KivAnimator& animator = *hopper.Animator;
+        Reports reports;
+        reports.Listen(animator);
+        Engine::LogCapture log;
+        animator.BeginEvent(Definition.get());
+        EXPECT_EQ(animator.IsEventPlaying(), row.Starts);
+        bool finite = true;
+        for (int frame = 0; frame < 60 && animator.IsEventPlaying(); ++frame)
+        {
+            TheRuntime.RunFrame();
+            finite = finite && std::isfinite(animator.TimeSinceEventTriggered()) &&
+                     std::isfinite(glm::length(animator.GetTransform().Position())) &&
+                     std::isfinite(glm::length(animator.PosWarpThisFrame()));
+            // Past its last contact nothing steers toward a contact that was never given.
+            if (animator.CurrentEventContactIndex() > 0 || animator.CurrentEventState() > EEventState::Action)
+            {
+                EXPECT_EQ(animator.PosWarpThisFrame(), Vec3{0.0f});
+            }
+        }
+        EXPECT_TRUE(finite);
+        EXPECT_FALSE(animator.IsEventPlaying());
+        EXPECT_EQ(reports.Log, row.Reported);
+        if (row.Warning)
+        {
+            EXPECT_GE(log.Count(Engine::LogLevel::Warning, row.Warning), 1);
+        }
+        EXPECT_EQ(animator.CurrentState(), EKivStates::Matching);
+        TheWorld.Destroy(animator.GetObject());
+        TheRuntime.RunFrame();
+    }
+    // A definition of none, and one before the animator has a database, start nothing.
+    Engine::Object& object = TheWorld.CreateObject("Early");
+    object.AddComponent<Engine::Animator>(Body);
+    auto& early = object.AddComponent<KivAnimator>();
+    early.m_animData = {Database};
+    Engine::LogCapture log;
+    early.BeginEvent(Definition.get());
+    early.BeginEvent(static_cast<const KivEventDefinition*>(nullptr));
+    EXPECT_FALSE(early.IsEventPlaying());
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "no database"), 1);
 }
 } // namespace
 } // namespace Kiv::Testing
