@@ -882,5 +882,240 @@ TEST_F(HopStage, DegenerateEventsEndCleanly)
     EXPECT_FALSE(early.IsEventPlaying());
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "no database"), 1);
 }
+
+TEST_F(HopStage, WarpRulesSpreadTheErrorOverTheTimeLeft)
+{
+    EventData hop = Hop();
+    for (int f = 0; f < 3; ++f)
+    {
+        EventFrameData frame;
+        frame.Time = float(f) / 60.0f;
+        frame.RemainingWarpTime = 0.2f - frame.Time;
+        frame.WarpPosThisFrame = f != 1;
+        hop.WarpingLookupTable.push_back(frame);
+    }
+    Database->Events = {hop};
+    Hopper hopper = AddHopper();
+    KivAnimator& animator = *hopper.Animator;
+    animator.GetTransform().SetPositionAndRotation(Vec3{0.0f}, Engine::QuatIdentity());
+    Definition->AddEventContact(Vec3{0, 0, 2.2f}, 30.0f); // 2 m and 30 degrees from where the hop lands
+    Definition->MotionWarpType = Definition->RotationWarpType = EEventWarpType::Linear;
+    animator.BeginEvent(Definition.get());
+    EventFrameData lookup;
+    animator.FetchEventLookupData(lookup);
+    EXPECT_EQ(lookup, hop.WarpingLookupTable[0]);
+
+    const float dt = animator.CurrentDeltaTime();
+    ASSERT_GT(dt, 0.0f);
+    EXPECT_NEAR(animator.ComputeLinearEventWarping(0.5f).z, 4.0f * dt, 1e-5f);
+    EXPECT_NEAR(animator.LinearWarpRate().z, 4.0f, 1e-4f);
+    EXPECT_NEAR(animator.ComputeLinearEventWarping(0.0f).z, 2.0f - 4.0f * dt, 1e-4f);
+    EXPECT_NEAR(Engine::DeltaAngle(0.0f, Engine::EulerAngles(animator.ComputeLinearEventRotationWarping(0.5f)).y),
+                60.0f * dt, 1e-3f);
+    EXPECT_NEAR(animator.LinearWarpRotRate(), 60.0f, 1e-3f);
+    animator.ComputeLinearEventRotationWarping(0.0f);
+    // Facing the desired yaw already, the dynamic rule leaves the turning to the clip.
+    EXPECT_NEAR(Engine::Angle(animator.ComputeSimpleDynamicEventRotationWarping(0.5f), Engine::QuatIdentity()), 0.0f,
+                1e-3f);
+
+    TheRuntime.RunFrames(10);
+    animator.FetchEventLookupData(lookup);
+    EXPECT_EQ(lookup, hop.WarpingLookupTable.back()); // past the table's end, its last frame
+}
+
+// The event clock runs at the playback speed of the record the pose belongs to, whichever kind
+// of record that is.
+TEST_F(HopStage, TheEventClockRunsAtThePosesOwnRecordSpeed)
+{
+    const struct
+    {
+        const char* Name;
+        EKivAnimtype Type;
+        bool Composite;
+        float Rate;
+    } rows[] = {{"clip record at twice its speed", EKivAnimtype::Clip, false, 2.0f},
+                {"composite record at twice its speed", EKivAnimtype::Composite, true, 2.0f},
+                {"no record of the pose's kind", EKivAnimtype::Composite, false, 1.0f}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        Database = MakeWalkAndTurn();
+        Database->Events = {Hop()};
+        Database->ClipsData[1].PlaybackSpeed = row.Type == EKivAnimtype::Clip ? 2.0f : 1.0f;
+        for (int i = 6; i < 12; ++i)
+        {
+            Database->Poses[std::size_t(i)].AnimType = row.Type;
+            Database->Poses[std::size_t(i)].AnimId = row.Type == EKivAnimtype::Clip ? 1 : 0;
+        }
+        if (row.Composite)
+            Database->Composites = {CompositeData(6, 11, 1, 1, 1.2f, 0.0f, 2.0f)};
+        // A jump, so that the event's pose is the current one from the first frame.
+        Hopper hopper = AddHopper([](KivAnimator& a_a) { a_a.m_transitionMethod = ETransitionMethod::None; });
+        hopper.Animator->BeginEvent(Definition.get());
+        ASSERT_TRUE(hopper.Animator->IsEventPlaying());
+        TheRuntime.RunFrames(12);
+        EXPECT_NEAR(hopper.Animator->TimeSinceEventTriggered(), row.Rate * 12.0f / 60.0f, 1e-4f);
+        TheWorld.Destroy(hopper.Animator->GetObject());
+        TheRuntime.RunFrame();
+    }
+}
+
+TEST_F(HopStage, OlderFormsStartByIdOrName)
+{
+    Database->Events = {Hop()};
+    struct Row
+    {
+        const char* Name;
+        std::function<void(KivAnimator&)> Begin;
+        bool Starts;
+        Vec3 Moved;
+        float PlaybackSpeed;
+        EKivEventType Type;
+    };
+    const EventContact aside{Vec3{0.3f, 0, 0.2f}, 0.0f};
+    const Row rows[] = {
+        {"by name", [](KivAnimator& a_a) { a_a.BeginEvent("Hop"); }, true, {}, 1.0f, EKivEventType::Standard},
+        {"unknown name", [](KivAnimator& a_a) { a_a.BeginEvent("Leap"); }, false, {}, 1.0f, EKivEventType::Standard},
+        {"looped", [](KivAnimator& a_a) { a_a.BeginLoopedEvent("Hop"); }, true, {}, 1.0f, EKivEventType::Loop},
+        {"sequence", [](KivAnimator& a_a) { a_a.BeginLoopedSequence(0); }, true, {}, 1.0f, EKivEventType::Sequence},
+        {"snapped to a contact",
+         [&](KivAnimator& a_a) { a_a.BeginEvent(0, aside, 1.0f, -1, EEventWarpType::Snap, EEventWarpType::Snap); },
+         true,
+         {0.3f, 0, 0},
+         1.0f,
+         EKivEventType::Standard},
+        {"snapped to the first of the contacts",
+         [&](KivAnimator& a_a) {
+             a_a.BeginEvent(0, std::vector<EventContact>{aside, aside}, 1.0f, -1, EEventWarpType::Snap);
+         },
+         true,
+         {0.3f, 0, 0},
+         1.0f,
+         EKivEventType::Standard},
+        {"no contacts",
+         [](KivAnimator& a_a) { a_a.BeginEvent(0, std::vector<EventContact>{}, 1.0f); },
+         false,
+         {},
+         1.0f,
+         EKivEventType::Standard},
+        {"timed to a delay",
+         [](KivAnimator& a_a) { a_a.BeginEvent(0, 0.4f, 1.0f, 0, EEventWarpType::Linear); },
+         true,
+         {},
+         0.5f,
+         EKivEventType::Standard},
+        {"timed to no delay",
+         [](KivAnimator& a_a) { a_a.BeginEvent(0, 0.0f, 1.0f, 0, EEventWarpType::Linear); },
+         true,
+         {},
+         1.0f,
+         EKivEventType::Standard},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        Hopper hopper = AddHopper();
+        KivAnimator& animator = *hopper.Animator;
+        animator.GetTransform().SetPositionAndRotation(Vec3{0.0f}, Engine::QuatIdentity());
+        Engine::LogCapture log;
+        row.Begin(animator);
+        EXPECT_EQ(animator.IsEventPlaying(), row.Starts);
+        EXPECT_NEAR(glm::distance(animator.GetTransform().Position(), row.Moved), 0.0f, 1e-5f);
+        EXPECT_FLOAT_EQ(animator.PlaybackSpeed(), row.PlaybackSpeed);
+        EXPECT_EQ(animator.EventType(), row.Type);
+        if (!row.Starts)
+        {
+            EXPECT_EQ(animator.CurrentEventPriority(), 0);
+        }
+        TheWorld.Destroy(animator.GetObject());
+        TheRuntime.RunFrame();
+    }
+}
+
+// Does one thing to an animator in the late pass: after the frame's search was scheduled on the
+// workers and before the search manager completes it.
+class MidSearch : public Engine::Component
+{
+public:
+    std::function<void()> Act;
+    void LateUpdate() override
+    {
+        if (!Act)
+            return;
+        const std::function<void()> act = std::move(Act);
+        Act = {};
+        act();
+    }
+};
+
+// A search left pending by a pause, an event or idle is dropped: with searching switched off
+// afterwards, nothing it found is applied later. Destroying a paused animator in mid-search is
+// clean too.
+TEST(AnimatorEventsThreaded, APendingSearchIsDroppedByPausesEventsAndIdle)
+{
+    Engine::JobSystem jobs(3);
+    struct Row
+    {
+        const char* Name;
+        std::function<void(KivAnimator&, Engine::World&)> Act;
+        std::function<void(KivAnimator&, FixedGoal&)> Then;
+        bool TurnChosen; // the pending search's choice
+    };
+    const auto none = [](KivAnimator&, FixedGoal&) {};
+    const Row rows[] = {
+        {"nothing", [](KivAnimator&, Engine::World&) {}, none, true},
+        {"pause", [](KivAnimator& a_a, Engine::World&) { a_a.Pause(); },
+         [](KivAnimator& a_a, FixedGoal&) { a_a.UnPause(); }, false},
+        {"event", [](KivAnimator& a_a, Engine::World&) { a_a.BeginEvent(0, 0, false); },
+         [](KivAnimator& a_a, FixedGoal&) { a_a.ForceExitEvent(); }, false},
+        {"idle", [](KivAnimator& a_a, Engine::World&) { a_a.ForceBeginIdle(); },
+         [](KivAnimator&, FixedGoal& a_goal) { a_goal.Moving = true; }, false},
+        {"destroyed while paused",
+         [](KivAnimator& a_a, Engine::World& a_world)
+         {
+             a_a.Pause();
+             a_world.Destroy(a_a.GetObject());
+         },
+         none, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        struct Stage : AnimatorStage
+        {
+            void TestBody() override {}
+        } stage;
+        AddIdleSet(*stage.Database, 1, 2);
+        stage.Database->Events = {Hop(1, 1, 0)};
+        std::vector<AnimatorStage::Character> characters;
+        for (int i = 0; i < 4; ++i)
+            characters.push_back(
+                stage.AddCharacter([](KivAnimator& a_animator) { a_animator.m_priorityUpdate = false; }));
+        auto& meddler = stage.TheWorld.CreateObject("Meddler").AddComponent<MidSearch>();
+        for (AnimatorStage::Character& character : characters)
+            character.Goal->Goal = Path(true);
+        AnimatorStage::Character& target = characters.front();
+        Engine::Ref<KivAnimator> animator = target.Animator;
+        meddler.Act = [&]
+        {
+            row.Act(*animator, stage.TheWorld);
+            if (animator)
+                animator->m_doNotSearch = true;
+        };
+        stage.TheRuntime.RunFrame();
+        if (animator)
+            row.Then(*animator, *target.Goal);
+        stage.TheRuntime.RunFrames(5);
+        if (animator)
+        {
+            const int chosen = animator->ChosenPoseId();
+            EXPECT_EQ(chosen >= 6 && chosen < 12, row.TurnChosen);
+            EXPECT_EQ(animator->CurrentState(), EKivStates::Matching);
+        }
+        // The others searched on undisturbed.
+        EXPECT_GE(characters.back().Animator->ChosenPoseId(), 6);
+        EXPECT_LT(characters.back().Animator->ChosenPoseId(), 12);
+    }
+}
 } // namespace
 } // namespace Kiv::Testing
