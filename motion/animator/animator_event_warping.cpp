@@ -32,7 +32,7 @@ void KivAnimator::FetchEventLookupData(EventFrameData& a_lookup) const
     const float t =
         (m_event.EventStartTimeOffset + m_event.TimeSinceEventTriggered - m_event.LastClockStep) / k_tableStep;
     const int last = static_cast<int>(table.size()) - 1;
-    const int i = std::isfinite(t) ? std::clamp(static_cast<int>(std::floor(std::max(t, -1.0f))), 0, last) : 0;
+    const int i = std::isfinite(t) ? static_cast<int>(std::floor(std::clamp(t, 0.0f, float(last)))) : 0;
     a_lookup = table[std::size_t(i)];
     if (i < last)
         a_lookup = EventFrameData(table[std::size_t(i)], table[std::size_t(i) + 1], t - float(i));
