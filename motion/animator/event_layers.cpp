@@ -26,8 +26,21 @@ std::shared_ptr<const Engine::BoneMask> WholeBody(const Engine::Skeleton* a_skel
     return mask;
 }
 
-// a_elapsed seconds into a rise from 0 to 1 over a_span seconds; a zero span is complete at once.
-float Ramp(float a_elapsed, float a_span) { return a_span > 0.0f ? std::clamp(a_elapsed / a_span, 0.0f, 1.0f) : 1.0f; }
+// a_elapsed seconds into a rise from 0 to 1 over a_span seconds; a zero span rises at once.
+float Rise(float a_elapsed, float a_span)
+{
+    if (a_span > 0.0f)
+        return std::clamp(a_elapsed / a_span, 0.0f, 1.0f);
+    return a_elapsed >= 0.0f ? 1.0f : 0.0f;
+}
+
+// With a_left seconds to go of a fall to 0 over a_span seconds; a zero span falls at the end.
+float Fall(float a_left, float a_span)
+{
+    if (a_span > 0.0f)
+        return std::clamp(a_left / a_span, 0.0f, 1.0f);
+    return a_left > 0.0f ? 1.0f : 0.0f;
+}
 } // namespace
 
 void KivEventLayers::Initialize()
@@ -332,7 +345,7 @@ void KivEventLayers::UpdatePhase2()
             continue;
         // A node gone from under the slot counts as finished.
         const float t = slot.ClipPlayable.IsValid() ? static_cast<float>(slot.ClipPlayable.Time()) : slot.EndTime;
-        const float w = std::min(Ramp(t - slot.StartTime, slot.BlendInTime), Ramp(slot.EndTime - t, slot.BlendOutTime));
+        const float w = std::min(Rise(t - slot.StartTime, slot.BlendInTime), Fall(slot.EndTime - t, slot.BlendOutTime));
         const int before = counted++;
         strongest = std::max(strongest, w);
         if (slot.EndTime <= t)

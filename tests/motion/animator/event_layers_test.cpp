@@ -186,6 +186,19 @@ TEST_F(EventLayerStage, CancellingFadesEachOverlayOutFromItsWeight)
     }
 }
 
+TEST_F(EventLayerStage, ZeroBlendTimesPlayAtFullWeightAtOnce)
+{
+    Layers->BeginEvent(0, nullptr, 0.0f);
+    TheRuntime.RunFrame();
+    EXPECT_FLOAT_EQ(LayerWeight(), 1.0f);
+    EXPECT_FLOAT_EQ(SlotInputWeight(0), 1.0f);
+    // Without a mask the overlay covers the whole body.
+    Engine::Testing::ExpectRotation(SpinePose().Rotation, k_pitch);
+    TheRuntime.RunFrames(60);
+    EXPECT_EQ(Completions, std::vector<int>{0});
+    EXPECT_FLOAT_EQ(LayerWeight(), 0.0f);
+}
+
 TEST_F(EventLayerStage, TheEntryIsTheBestWindupPoseOfTheEventsRecords)
 {
     KivAnimator& animator = *Runner.Animator;

@@ -202,6 +202,13 @@ TEST_F(TurnStage, TheFirstProfileWhoseOpenRangeHoldsTheAngleChoosesTheSide)
         ASSERT_EQ(definition.EventContacts().size(), 1u);
         EXPECT_NEAR(Engine::DeltaAngle(definition.EventContacts()[0].RotationY, row.Asked), 0.0f, 1e-3f);
     }
+
+    // A custom vector too short to point anywhere asks for no turn.
+    turner.Turn->m_useCustomTIPVector = true;
+    turner.Turn->TIPVector = Engine::Vec3{0.0f};
+    turner.Turn->CurrentTurnProfileId = -1;
+    turner.Turn->DetectAndTurn();
+    EXPECT_EQ(turner.Turn->CurrentTurnProfileId, -1);
 }
 
 TEST_F(TurnStage, AnAngleLeftInTheFollowThroughChainsTheNextTurn)
