@@ -57,10 +57,11 @@ TEST(InertializerCurve, PositionsAndRotationsDecayAlongTheCurve)
     const Quat turned = Engine::YawRotation(120.0f);
     Engine::Testing::ExpectRotation(InertializerJob::Inertialize(turned, turned, goal, 1.0f / 60.0f, 0.5f, 0.25f),
                                     Engine::YawRotation(30.0f + 90.0f * 0.1875f));
-    // The sign of a quaternion names no other orientation: on the target already, it stays there
-    // instead of turning a whole round.
-    for (const float t : {0.05f, 0.1f, 0.2f})
-        Engine::Testing::ExpectRotation(InertializerJob::Inertialize(goal, -goal, goal, 1.0f / 60.0f, 0.3f, t), goal);
+    // The sign of a quaternion names no other orientation: 10 degrees off the far way round of the
+    // sphere decays like 10 degrees, not like 350.
+    const Quat flipped = -Engine::YawRotation(40.0f);
+    Engine::Testing::ExpectRotation(InertializerJob::Inertialize(flipped, flipped, goal, 1.0f / 60.0f, 0.5f, 0.25f),
+                                    Engine::YawRotation(30.0f + 10.0f * 0.1875f));
     Engine::Testing::ExpectRotation(InertializerJob::Inertialize(goal, goal, goal, 0.0f, 0.5f, 0.0f), goal);
     // Degenerate inputs read as the identity.
     const Quat zero{0.0f, 0.0f, 0.0f, 0.0f};
