@@ -1,5 +1,6 @@
 #include "tests/motion/animator/animator_fixture.h"
 
+#include "engine/animation/bone_mask.h"
 #include "engine/core/log.h"
 #include "motion/animator/inertialization.h"
 
@@ -171,6 +172,22 @@ TEST_F(InertialStage, ABodyWithoutHumanBonesBindsNothingAndPassesThePoseThrough)
     Jump();
     TheRuntime.RunFrame();
     Engine::Testing::ExpectRotation(Joint(Blended, 1).Rotation, Joint(Reference, 1).Rotation);
+
+    // A mask binds the paths it names that the body has, in its order.
+    auto mask = std::make_shared<Engine::BoneMask>();
+    mask->Entries = {{"Hips/Spine", true}, {"Hips/Tail", true}, {"Hips", false}, {"Hips/Spine", true}};
+    Engine::AnimationGraph graph("Masked", Body);
+    InertialBlendModule masked;
+    Engine::Animator* host = Blended.Animator->HostAnimator();
+    EXPECT_TRUE(masked.Initialize(host, mask, graph, graph.CreateLayerMixer(1)).IsValid());
+    EXPECT_EQ(masked.BoundJoints(), (std::vector<int>{1, 0, 1}));
+
+    Engine::LogCapture log;
+    InertialBlendModule alone;
+    EXPECT_FALSE(alone.Initialize(nullptr, mask, graph, graph.CreateLayerMixer(1)).IsValid());
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "InertialBlendModule"), 1);
+    alone.BeginTransition(0.0f);
+    alone.UpdateTransition();
 }
 } // namespace
 } // namespace Kiv::Testing
