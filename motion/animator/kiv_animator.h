@@ -44,6 +44,7 @@ class IKivTrajectory;
 class IKivRootMotion;
 class IKivExtension;
 class KivLayer;
+class InertialBlendModule;
 
 enum class EKivRootMotion : std::int32_t
 {
@@ -585,6 +586,8 @@ public:
 
     // User graphs, pose resets and inertial blending.
 
+    // The inertial blend node's module: built only for the transition method value 3, none otherwise.
+    InertialBlendModule* InertialBlend() const { return m_inertial.Module.get(); }
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -778,6 +781,13 @@ private:
     // Blend-space run-time state.
 
     // Inertial-blending state.
+    struct InertialBlending
+    {
+        std::unique_ptr<InertialBlendModule> Module;
+    };
+    InertialBlending m_inertial;
+    // Puts the inertial blend node between the script node and the layer mixer; false without one.
+    bool ConnectInertialBlend(Engine::AnimationGraph& a_graph);
 
     static inline const std::vector<std::string> k_noNames{};
 
