@@ -57,16 +57,21 @@ struct VaultStage : ::testing::Test
     {
         Engine::InstallAnimation(TheRuntime);
         TheWorld.CreateObject("Search").AddComponent<KivSearchManager>();
-        Engine::Object& object = TheWorld.CreateObject("Runner");
-        object.AddComponent<Engine::Animator>(KivEditor::Testing::Body());
-        Goal = &object.AddComponent<PausingGoal>();
-        Animator = &object.AddComponent<KivAnimator>();
-        Animator->m_animData = {Database};
         Vault->Id = 0;
         Vault->EventName = "Vault";
         Vault->Priority = 1;
     }
 
+    // A runner at the origin facing +z, whose root motion goes where a_mode says.
+    void AddRunner(EKivRootMotion a_mode)
+    {
+        Engine::Object& object = TheWorld.CreateObject("Runner");
+        object.AddComponent<Engine::Animator>(KivEditor::Testing::Body());
+        Goal = &object.AddComponent<PausingGoal>();
+        Animator = &object.AddComponent<KivAnimator>();
+        Animator->m_animData = {Database};
+        Animator->m_rootMotionMode = a_mode;
+    }
     Engine::Transform& Root() { return Animator->GetTransform(); }
     // Walks ahead for a few frames, so that the event starts from motion.
     void WalkAhead(int a_frames = 10)
@@ -85,10 +90,19 @@ TEST_F(VaultStage, DisplacedContactsAreReachedAtTheirContactTimes)
 {
     ASSERT_TRUE(Database);
     ASSERT_EQ(Database->Events.size(), 1u);
-    for (const EEventWarpType warp : {EEventWarpType::Linear, EEventWarpType::Dynamic})
+    const struct
     {
-        SCOPED_TRACE(static_cast<int>(warp));
-        Root().SetPositionAndRotation(Vec3{0.0f}, Engine::QuatIdentity());
+        EEventWarpType Warp;
+        EKivRootMotion Mode;
+    } rows[] = {{EEventWarpType::Linear, EKivRootMotion::On},
+                {EEventWarpType::Dynamic, EKivRootMotion::On},
+                {EEventWarpType::Linear, EKivRootMotion::RootMotionApplicator}};
+    for (const auto& row : rows)
+    {
+        const EEventWarpType warp = row.Warp;
+        SCOPED_TRACE(testing::Message() << "warp " << int(warp) << ", root motion " << int(row.Mode));
+        Engine::LogCapture log; // the applicator added at start-up is reported
+        AddRunner(row.Mode);
         WalkAhead();
         ASSERT_EQ(Animator->CurrentState(), EKivStates::Matching);
         const Vec3 start = Root().Position();
@@ -106,11 +120,9 @@ TEST_F(VaultStage, DisplacedContactsAreReachedAtTheirContactTimes)
         std::vector<int> reached;
         std::vector<EEventState> states;
         int completed = 0;
-        const auto reachedToken =
-            Animator->OnEventContactReached().Add([&](int a_index) { reached.push_back(a_index); });
-        const auto stateToken =
-            Animator->OnEventStateChanged().Add([&](EEventState a_state) { states.push_back(a_state); });
-        const auto completeToken = Animator->OnEventComplete().Add([&] { ++completed; });
+        Animator->OnEventContactReached().Add([&](int a_index) { reached.push_back(a_index); });
+        Animator->OnEventStateChanged().Add([&](EEventState a_state) { states.push_back(a_state); });
+        Animator->OnEventComplete().Add([&] { ++completed; });
         Animator->BeginEvent(Vault.get());
         ASSERT_EQ(Animator->CurrentState(), EKivStates::Event);
         EXPECT_TRUE(states.empty());
@@ -155,9 +167,9 @@ TEST_F(VaultStage, DisplacedContactsAreReachedAtTheirContactTimes)
         EXPECT_EQ(completed, 1);
         EXPECT_EQ(Animator->CurrentState(), EKivStates::Matching);
         EXPECT_EQ(Animator->WarpType(), EEventWarpType::None);
-        Animator->OnEventContactReached().Remove(reachedToken);
-        Animator->OnEventStateChanged().Remove(stateToken);
-        Animator->OnEventComplete().Remove(completeToken);
+        EXPECT_EQ(Animator->RootMotionSink() != nullptr, row.Mode == EKivRootMotion::RootMotionApplicator);
+        TheWorld.Destroy(Animator->GetObject());
+        TheRuntime.RunFrame();
     }
 }
 } // namespace
