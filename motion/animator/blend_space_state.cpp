@@ -162,9 +162,9 @@ void KivBlendSpaceState::SetTime(float a_time)
         return;
     const float t = PlayRate * a_time;
     const bool normalize = NormalizeTime() && NormalizedLength > 0.0f;
+    // Twice, so that the jump yields no motion and skips no clip event.
     for (int i = 0; i < Mixer.InputCount(); ++i)
-        if (Engine::AnimationNode clip = Mixer.Input(i); clip.IsValid())
-            clip.SetTime(normalize ? t * ClipLength(i) / NormalizedLength : t);
+        KivPlayableState::SetTimeRecursive(Mixer.Input(i), normalize ? t * ClipLength(i) / NormalizedLength : t);
 }
 
 void KivBlendSpaceState::Update(float a_deltaTime, float a_playbackSpeed)

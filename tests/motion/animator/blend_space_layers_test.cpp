@@ -85,12 +85,16 @@ TEST_F(LayerBlendStage, TheFirstBlendSpaceMakesAnUnseenLayerThatSettingItShows)
     Layers->SetBlendSpacePosition({0.51f, 0.0f});
     EXPECT_EQ(Layers->GetBlendSpaceState(Aim)->DesiredPosition, (Engine::Vec2{0.25f, 0.0f}));
 
-    Layers->SetBlendSpace("Aim");
+    Layers->SetBlendSpace("Aim", 0.5f);
     EXPECT_FLOAT_EQ(Animator->LayerMixerPlayable().InputWeight(Layers->LayerId()), 1.0f);
-    // The weighted length is 0.75 x 1 + 0.25 x 2 = 1.25 s.
+    // The weighted length is 0.75 x 1 + 0.25 x 2 = 1.25 s: half a second into it is 0.4 of each
+    // clip's cycle.
     EXPECT_NEAR(Layers->GetBlendSpaceState(Aim)->NormalizedLength, 1.25f, 1e-5f);
     ExpectWeights(Shown(), {0.75f, 0.25f});
     ExpectSpeeds(Shown(), {0.8f, 1.6f});
+    EXPECT_NEAR(Shown().Input(0).Time(), 0.4, 1e-5);
+    EXPECT_NEAR(Shown().Input(1).Time(), 0.8, 1e-5);
+    EXPECT_EQ(Shown().Input(1).PreviousTime(), Shown().Input(1).Time());
 
     // Smoothing toward a desired position runs in the animator's first phase.
     KivBlendSpaceState& state = *Layers->GetBlendSpaceState(Aim);
