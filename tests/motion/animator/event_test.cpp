@@ -172,6 +172,42 @@ TEST_F(VaultStage, DisplacedContactsAreReachedAtTheirContactTimes)
         TheRuntime.RunFrame();
     }
 }
+
+// Forced out mid-vault, the runner matches again at once: the vault reports no completion, and
+// without an idle set to play the way to idle ends in matching as well.
+TEST_F(VaultStage, ForcedExitsLeaveTheVaultAtOnce)
+{
+    for (const bool toIdle : {false, true})
+    {
+        SCOPED_TRACE(toIdle ? "to idle" : "to matching");
+        AddRunner(EKivRootMotion::On);
+        WalkAhead(3);
+        Vault->ClearContacts();
+        Vault->AddEventContact(Root().Position() + Vec3{0.2f, 0, 0.6f}, 10.0f);
+        Vault->MotionWarpType = EEventWarpType::Linear;
+        Vault->PostEventTrajectoryMode = EPostEventTrajectoryMode::Pause;
+        std::string phases;
+        int completed = 0;
+        Animator->OnEventStateChanged().Add([&](EEventState a_state) { phases += "WAFR"[int(a_state)]; });
+        Animator->OnEventComplete().Add([&] { ++completed; });
+        Animator->BeginEvent(Vault.get());
+        TheRuntime.RunFrames(20);
+        ASSERT_TRUE(Animator->IsEventPlaying());
+        EXPECT_TRUE(Goal->Paused);
+        toIdle ? Animator->ForceExitEventToIdle() : Animator->ForceExitEvent();
+        EXPECT_EQ(Animator->CurrentState(), EKivStates::Matching);
+        EXPECT_FALSE(Goal->Paused);
+        EXPECT_EQ(Animator->WarpType(), EEventWarpType::None);
+        EXPECT_EQ(Animator->CurrentEventPriority(), -1);
+        TheRuntime.RunFrames(10);
+        EXPECT_EQ(phases, "A");
+        EXPECT_EQ(completed, 0);
+        EXPECT_EQ(Animator->CurrentState(), EKivStates::Matching);
+        EXPECT_EQ(Goal->Resets, toIdle ? 1 : 0);
+        TheWorld.Destroy(Animator->GetObject());
+        TheRuntime.RunFrame();
+    }
+}
 } // namespace
 } // namespace Kiv::Testing
 
