@@ -4,6 +4,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/scene/transform.h"
+#include "motion/animator/event_geometry.h"
 #include "motion/animator/kiv_animator.h"
 
 #include <cmath>
@@ -11,14 +12,12 @@
 
 namespace Kiv
 {
+using namespace EventGeometry;
+
 namespace
 {
-constexpr float k_epsilon = std::numeric_limits<float>::denorm_min();
 constexpr float k_tableStep = 0.016666668f; // seconds between two warp-table frames
 
-float Norm(float a_degrees) { return Engine::DeltaAngle(0.0f, a_degrees); }
-
-float EulerYaw(const Engine::Quat& a_rotation) { return Engine::WrapAngle(Engine::EulerAngles(a_rotation).y); }
 } // namespace
 
 void KivAnimator::FetchEventLookupData(EventFrameData& a_lookup) const
