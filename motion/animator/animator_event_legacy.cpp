@@ -31,6 +31,18 @@ struct KivAnimator::EventCosting
     const EventContact* Contact = nullptr;
     const std::vector<EventContact>* Contacts = nullptr;
     float ContactWeight = 0.0f;
+
+    // Pose cost alone; a looped form also sets the event type.
+    static EventCosting Plain(int a_priority, bool a_exitWithMotion, bool a_setType = false,
+                              EKivEventType a_type = EKivEventType::Standard)
+    {
+        EventCosting request;
+        request.Priority = a_priority;
+        request.ExitWithMotion = a_exitWithMotion;
+        request.SetType = a_setType;
+        request.Type = a_type;
+        return request;
+    }
 };
 
 void KivAnimator::BeginLegacyEvent(int a_eventId, const EventCosting& a_request)
@@ -180,10 +192,7 @@ void KivAnimator::BeginEvent(const std::string& a_eventName, int a_priority, boo
 
 void KivAnimator::BeginEvent(int a_eventId, int a_priority, bool a_exitWithMotion)
 {
-    EventCosting request;
-    request.Priority = a_priority;
-    request.ExitWithMotion = a_exitWithMotion;
-    BeginLegacyEvent(a_eventId, request);
+    BeginLegacyEvent(a_eventId, EventCosting::Plain(a_priority, a_exitWithMotion));
 }
 
 void KivAnimator::BeginLoopedEvent(const std::string& a_eventName, int a_priority, bool a_exitWithMotion)
@@ -193,12 +202,7 @@ void KivAnimator::BeginLoopedEvent(const std::string& a_eventName, int a_priorit
 
 void KivAnimator::BeginLoopedEvent(int a_eventId, int a_priority, bool a_exitWithMotion)
 {
-    EventCosting request;
-    request.Priority = a_priority;
-    request.ExitWithMotion = a_exitWithMotion;
-    request.SetType = true;
-    request.Type = EKivEventType::Loop;
-    BeginLegacyEvent(a_eventId, request);
+    BeginLegacyEvent(a_eventId, EventCosting::Plain(a_priority, a_exitWithMotion, true, EKivEventType::Loop));
 }
 
 void KivAnimator::BeginLoopedSequence(const std::string& a_eventName, int a_priority, bool a_exitWithMotion)
@@ -208,12 +212,7 @@ void KivAnimator::BeginLoopedSequence(const std::string& a_eventName, int a_prio
 
 void KivAnimator::BeginLoopedSequence(int a_eventId, int a_priority, bool a_exitWithMotion)
 {
-    EventCosting request;
-    request.Priority = a_priority;
-    request.ExitWithMotion = a_exitWithMotion;
-    request.SetType = true;
-    request.Type = EKivEventType::Sequence;
-    BeginLegacyEvent(a_eventId, request);
+    BeginLegacyEvent(a_eventId, EventCosting::Plain(a_priority, a_exitWithMotion, true, EKivEventType::Sequence));
 }
 
 void KivAnimator::BeginEvent(const std::string& a_eventName, float a_desiredDelay, float a_delayWeight, int a_priority,
@@ -226,9 +225,7 @@ void KivAnimator::BeginEvent(const std::string& a_eventName, float a_desiredDela
 void KivAnimator::BeginEvent(int a_eventId, float a_desiredDelay, float a_delayWeight, int a_priority,
                              EEventWarpType a_warpTime, bool a_exitWithMotion)
 {
-    EventCosting request;
-    request.Priority = a_priority;
-    request.ExitWithMotion = a_exitWithMotion;
+    EventCosting request = EventCosting::Plain(a_priority, a_exitWithMotion);
     request.InterruptOnEqualPriority = false;
     request.TimeWarp = a_warpTime;
     request.Delay = true;
@@ -247,9 +244,7 @@ void KivAnimator::BeginEvent(const std::string& a_eventName, const EventContact&
 void KivAnimator::BeginEvent(int a_eventId, const EventContact& a_desiredContact, float a_contactWeight, int a_priority,
                              EEventWarpType a_warp, EEventWarpType a_warpAngle, bool a_exitWithMotion)
 {
-    EventCosting request;
-    request.Priority = a_priority;
-    request.ExitWithMotion = a_exitWithMotion;
+    EventCosting request = EventCosting::Plain(a_priority, a_exitWithMotion);
     request.InterruptOnEqualPriority = false;
     request.Warp = a_warp;
     request.RotWarp = a_warpAngle;
@@ -271,9 +266,7 @@ void KivAnimator::BeginEvent(int a_eventId, float a_desiredDelay, float a_delayW
                              EEventWarpType a_warp, EEventWarpType a_warpAngle, EEventWarpType a_warpTime,
                              bool a_exitWithMotion)
 {
-    EventCosting request;
-    request.Priority = a_priority;
-    request.ExitWithMotion = a_exitWithMotion;
+    EventCosting request = EventCosting::Plain(a_priority, a_exitWithMotion);
     request.InterruptOnEqualPriority = false;
     request.Warp = a_warp;
     request.RotWarp = a_warpAngle;
@@ -289,9 +282,7 @@ void KivAnimator::BeginEvent(int a_eventId, float a_desiredDelay, float a_delayW
 void KivAnimator::BeginEvent(int a_eventId, const std::vector<EventContact>& a_desiredContacts, float a_contactWeight,
                              int a_priority, EEventWarpType a_warp, EEventWarpType a_rotWarp, bool a_exitWithMotion)
 {
-    EventCosting request;
-    request.Priority = a_priority;
-    request.ExitWithMotion = a_exitWithMotion;
+    EventCosting request = EventCosting::Plain(a_priority, a_exitWithMotion);
     request.InterruptOnEqualPriority = false;
     request.Warp = a_warp;
     request.RotWarp = a_rotWarp;
