@@ -89,6 +89,28 @@ TEST_F(AnimatorStage, AUserGraphIsRefusedWithoutTheSwitchOrAGraph)
     EXPECT_EQ(Database->NativeDataRefCount(), 1);
 }
 
+// A user graph needs no host animator; what the animator acquired for it is released all the same.
+TEST_F(AnimatorStage, AHostlessAnimatorOfAUserGraphReleasesWhatItAcquired)
+{
+    Engine::Object& object = TheWorld.CreateObject("Puppet");
+    KivAnimator& animator = object.AddComponent<KivAnimator>();
+    animator.m_animData = {Database};
+    animator.p_DIYPlayableGraph = true;
+    TheRuntime.RunFrame();
+    Engine::AnimationGraph graph("Mine", Body);
+    const Engine::AnimationNode script = animator.CreateMotionMatchingPlayable(&graph);
+    ASSERT_TRUE(script.IsValid());
+    EXPECT_EQ(animator.HostAnimator(), nullptr);
+    EXPECT_EQ(Database->NativeDataRefCount(), 1);
+    graph.SetOutput(script);
+    graph.Evaluate(0.1f);
+    TheWorld.Destroy(object);
+    TheRuntime.RunFrame();
+    EXPECT_EQ(Database->NativeDataRefCount(), 0);
+    // The graph outlives the animator; evaluating it no longer reaches the animator.
+    graph.Evaluate(0.1f);
+}
+
 TEST_F(AnimatorStage, ResetPoseJumpsBackToTheStartPoseAndTheAnimatorCarriesOn)
 {
     for (const ETransitionMethod method :
