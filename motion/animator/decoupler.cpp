@@ -147,7 +147,7 @@ std::pair<Vec3, float> KivAnimationDecoupler::CalculateRootMotionBlending(const 
 float KivAnimationDecoupler::CalculateGravityMoveDelta(float a_deltaTime)
 {
     if (m_enableGravity)
-        m_verticalSpeed += GravityY(GetWorld()) * a_deltaTime;
+        m_verticalSpeed += SceneGravityY(GetWorld()) * a_deltaTime;
     else
         m_verticalSpeed = 0.0f;
     return m_verticalSpeed * a_deltaTime;

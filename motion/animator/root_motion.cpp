@@ -25,7 +25,7 @@ void FindBodyAndRoot(Engine::Object& a_object, const KivAnimator* a_animator,
         a_wrapper = root->GetComponent<KivGameplay::GenericControllerWrapper>();
 }
 
-float GravityY(const Engine::World& a_world)
+float SceneGravityY(const Engine::World& a_world)
 {
     const Engine::PhysicsScene* physics = Engine::PhysicsScene::For(a_world);
     return physics ? physics->Gravity().y : -9.81f;
@@ -68,7 +68,7 @@ void KivRootMotionApplicator::HandleRootMotion(const Vec3& a_rootDelta, const Qu
     }
 
     Vec3 move = (a_rootDelta + a_warp) * m_axisLock;
-    const float gravity = GravityY(GetWorld());
+    const float gravity = SceneGravityY(GetWorld());
     if (wrapper)
     {
         if (m_enableGravity && (!wrapper->IsGrounded() || wrapper->ApplyGravityWhenGrounded()))

@@ -20,7 +20,7 @@ namespace Kiv
 {
 // The vertical pull of the scene's physics, metres per second squared; the engine's standard one
 // where a scene has none.
-float GravityY(const Engine::World& a_world);
+float SceneGravityY(const Engine::World& a_world);
 
 class KivAnimator;
 // A sink's body and root: the wrapper as set, else the first on a_object or below it, else the
