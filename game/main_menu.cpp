@@ -514,6 +514,10 @@ void DailyRewardHooks::CloseDouble()
     if (Engine::Button* button = doubleButton.Get())
         button->GetObject().SetActive(false);
     Menus::SetShown(doublePanel, false);
+    // The prize has been shown in full: the daily panel can be closed again.
+    if (Engine::DailyRewardsPanel* rewards = panel.Get())
+        if (Engine::Button* close = rewards->CloseButton())
+            close->GetObject().SetActive(true);
 }
 
 void DailyRewardHooks::CloseReward()
