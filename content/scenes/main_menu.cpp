@@ -119,7 +119,7 @@ void BuildSettings(Engine::World& a_world, Engine::Object& a_canvas, MainMenu& a
             Line(a_world, card, std::string(a_name) + "Caption", a_caption, 44.0f, {260.0f, 80.0f}, {-330.0f, a_y});
         caption.Horizontal = Engine::TextAlign::Start;
         Engine::Slider& slider =
-            Placed(a_world, card, a_name, {560.0f, 80.0f}, {150.0f, a_y}).AddComponent<Engine::Slider>();
+            Placed(a_world, card, a_name, {560.0f, 100.0f}, {150.0f, a_y}).AddComponent<Engine::Slider>();
         slider.SetValueWithoutNotify(1.0f);
         return slider;
     };
