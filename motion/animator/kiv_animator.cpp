@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/transform.h"
 #include "motion/animator/extension.h"
+#include "motion/animator/inertialization.h"
 #include "motion/animator/kiv_layer.h"
 #include "motion/animator/root_motion.h"
 #include "motion/animator/search_manager.h"
@@ -16,6 +17,13 @@
 
 namespace Kiv
 {
+namespace
+{
+// A transition method without a name in ETransitionMethod: transitions jump, and the layer mixer
+// plays through the inertial blend node.
+constexpr ETransitionMethod k_inertialBlendMethod = static_cast<ETransitionMethod>(3);
+} // namespace
+
 void MotionMatchingPlayable::PrepareFrame(Engine::AnimationNode, float)
 {
     if (m_kivAnimator && !m_kivAnimator->IsPaused())
@@ -266,7 +274,8 @@ void KivAnimator::BuildNodes(Engine::AnimationGraph& a_graph, bool a_userGraph)
         a_userGraph ? Engine::ScriptTraversal::Mix : Engine::ScriptTraversal::PassThrough);
     const int layers = std::max(m_animControllerLayer + 1, 3);
     m_graph.AnimationLayerMixer = a_graph.CreateLayerMixer(layers);
-    m_graph.MotionMatchPlayable.Connect(0, m_graph.AnimationLayerMixer, 1.0f);
+    if (a_userGraph || m_transitionMethod != k_inertialBlendMethod || !ConnectInertialBlend(a_graph))
+        m_graph.MotionMatchPlayable.Connect(0, m_graph.AnimationLayerMixer, 1.0f);
     m_graph.AnimationMixer = a_graph.CreateMixer(m_maxMixCount);
     m_graph.AnimationLayerMixer.Connect(0, m_graph.AnimationMixer, 1.0f);
     for (int input = 1; input < layers; ++input)
@@ -280,6 +289,17 @@ void KivAnimator::BuildNodes(Engine::AnimationGraph& a_graph, bool a_userGraph)
         if (m_animatorControllerMask)
             m_graph.AnimationLayerMixer.SetLayerMask(m_animControllerLayer, *m_animatorControllerMask);
     }
+}
+
+bool KivAnimator::ConnectInertialBlend(Engine::AnimationGraph& a_graph)
+{
+    auto module = std::make_unique<InertialBlendModule>();
+    Engine::AnimationNode node = module->Initialize(p_animator.Get(), {}, a_graph, m_graph.AnimationLayerMixer);
+    if (!node.IsValid())
+        return false;
+    m_graph.MotionMatchPlayable.Connect(0, node, 1.0f);
+    m_inertial.Module = std::move(module);
+    return true;
 }
 
 void KivAnimator::SetupSlots(bool a_blendSlots)
@@ -465,6 +485,8 @@ void KivAnimator::OnDestroy()
     m_search.PoseCosts.Dispose();
     m_search.TrajCosts.Dispose();
     m_search.ChosenPoseIdBuffer.Dispose();
+    if (m_inertial.Module)
+        m_inertial.Module->DisposeNativeData();
 }
 
 void KivAnimator::SetAnimatorControllerMask(std::shared_ptr<const Engine::BoneMask> a_mask)
