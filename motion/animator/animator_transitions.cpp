@@ -177,6 +177,10 @@ void KivAnimator::BlendToPose(const PoseData& a_pose, float a_speedMod, float a_
 void KivAnimator::SetupPoseInSlot(const PoseData& a_pose, KivPlayableState& a_slot, float a_speedMod,
                                   float a_timeOffset)
 {
+    // A user-built graph may be gone; its nodes, and the slots', went with it.
+    Engine::AnimationGraph* graph = KivPlayableGraph();
+    if (!graph)
+        return;
     if (m_collaborators.RiggingIntegration)
         m_collaborators.RiggingIntegration->FixRigTransforms();
     ClearPlayablesInSlot(a_slot);
@@ -210,7 +214,7 @@ void KivAnimator::SetupPoseInSlot(const PoseData& a_pose, KivPlayableState& a_sl
             const float time = a_pose.Time + c * ((e + o) * m);
             if (a_pose.Time < composite->ClipALength)
             {
-                node = m_graph.Graph->CreateMixer(2);
+                node = graph->CreateMixer(2);
                 node.Connect(0, clip(composite->ClipIdA, time, v * m * c), 1.0f);
                 // The second clip is timed when the first one ends.
                 node.Connect(1, clip(composite->ClipIdB, 0.0f, v * m * c), 0.0f);
@@ -227,7 +231,7 @@ void KivAnimator::SetupPoseInSlot(const PoseData& a_pose, KivPlayableState& a_sl
         {
             c = space->PlaybackSpeed;
             const float firstLength = clipLength(space->ClipIds.front());
-            node = m_graph.Graph->CreateMixer(static_cast<int>(space->ClipIds.size()));
+            node = graph->CreateMixer(static_cast<int>(space->ClipIds.size()));
             for (std::size_t i = 0; i < space->ClipIds.size(); ++i)
             {
                 const float d =
@@ -252,7 +256,7 @@ void KivAnimator::SetupPoseInSlot(const PoseData& a_pose, KivPlayableState& a_sl
                 node = clip(blend->ClipIds.front(), a_pose.Time + c * ((e + o) * m), v * m * c);
                 break;
             }
-            node = m_graph.Graph->CreateMixer(static_cast<int>(blend->ClipIds.size()));
+            node = graph->CreateMixer(static_cast<int>(blend->ClipIds.size()));
             for (std::size_t i = 0; i < blend->ClipIds.size(); ++i)
             {
                 const float b =

@@ -62,9 +62,10 @@ void KivAnimator::SetCurrentTrajectoryGenerator(IKivTrajectory* a_generator)
         a_generator->SetGoalRequirements(&m_data.CurrentAnimData->PosePredictionTimes);
 }
 
+// Runs once: a user-built graph calls it again when its nodes are made.
 void KivAnimator::Initialize()
 {
-    if (m_graph.Graph)
+    if (m_initialized || m_graph.Graph)
         return;
     if (m_animData.empty() || !m_animData.front() || m_animData.front()->Poses.empty())
     {
@@ -85,7 +86,7 @@ void KivAnimator::Initialize()
         SetEnabled(false);
         return;
     }
-    m_foundHostAnimator = static_cast<bool>(p_animator);
+    m_initialized = true;
     // The root motion is this animator's to apply, from the host's root-motion callback.
     if (p_animator && &p_animator->GetObject() == &GetObject())
         p_animator->ApplyRootMotion = false;
@@ -251,9 +252,11 @@ void KivAnimator::SetWarpOverride(const std::shared_ptr<WarpModule>& a_warp)
 Engine::AnimationNode KivAnimator::CreateClipNode(int a_clipId)
 {
     const KivAnimData* data = m_data.CurrentAnimData.get();
-    if (!data || a_clipId < 0 || a_clipId >= static_cast<int>(data->Clips.size()) || !data->Clips[a_clipId].Clip)
+    Engine::AnimationGraph* graph = KivPlayableGraph();
+    if (!graph || !data || a_clipId < 0 || a_clipId >= static_cast<int>(data->Clips.size()) ||
+        !data->Clips[a_clipId].Clip)
         return {};
-    Engine::AnimationNode node = m_graph.Graph->CreateClip(data->Clips[a_clipId].Clip);
+    Engine::AnimationNode node = graph->CreateClip(data->Clips[a_clipId].Clip);
     node.SetApplyFootIK(m_applyHumanoidFootIK);
     node.SetApplyPlayableIK(m_applyPlayableIK);
     return node;
@@ -382,8 +385,14 @@ Engine::AnimationNode KivAnimator::CreateMotionMatchingPlayable(Engine::Animatio
         Engine::Log::Error("KivAnimator on '{}': the graph passed for the MotionMatchingPlayable is invalid", Name());
         return m_graph.MotionMatchPlayable;
     }
+    if (m_graph.MotionMatchPlayable.IsValid())
+    {
+        Engine::Log::Warning("KivAnimator on '{}' already built its nodes into a graph; they stay where they are",
+                             Name());
+        return m_graph.MotionMatchPlayable;
+    }
     Initialize();
-    if (!m_data.CurrentAnimData)
+    if (!m_initialized)
         return {};
     BuildNodes(*a_graph, true);
     SetupSlots(true);
@@ -470,10 +479,11 @@ void KivAnimator::OnDisable()
 void KivAnimator::OnDestroy()
 {
     if (KivSearchManager* manager = KivSearchManager::For(GetWorld()))
-        manager->UnregisterKivAnimator(*this);
-    if (!m_foundHostAnimator)
-        return;
-    if (!p_DIYPlayableGraph && m_graph.Graph)
+        manager->UnRegisterKivAnimator(*this);
+    // The script node of a user-built graph outlives this animator and must not reach it.
+    if (m_graph.Behaviour)
+        m_graph.Behaviour->m_kivAnimator = nullptr;
+    if (m_graph.Graph)
     {
         if (Engine::Animator* host = p_animator.Get(); host && host->GraphSource().Graph() == m_graph.Graph.get())
             host->StopGraph();

@@ -224,7 +224,9 @@ public:
     void KivLateUpdate();
 
     // Properties.
-    Engine::AnimationGraph* KivPlayableGraph() const { return m_graph.Graph.get(); }
+    // The graph holding the animator's nodes: its own, or the user's; none before it is built or
+    // once the user's graph is gone.
+    Engine::AnimationGraph* KivPlayableGraph() const { return m_graph.MotionMatchPlayable.Graph(); }
     const std::vector<std::shared_ptr<KivAnimData>>& AnimData() const { return m_animData; }
     void SetAnimData(std::vector<std::shared_ptr<KivAnimData>> a_data) { m_animData = std::move(a_data); }
     KivAnimData* CurrentAnimData() const { return m_data.CurrentAnimData.get(); }
@@ -636,6 +638,18 @@ public:
     void SetTrackedCurveBlendType(ECurveBlendType a_type) { m_blendSpace.TrackedCurveBlendType = a_type; }
 
     // User graphs, pose resets and inertial blending.
+    // Back to the database's start pose at once, in the first slot at full weight.
+    void ResetPose();
+    // Takes every extra layer out of the layer mixer: the base motion plays alone at full weight,
+    // the controller's input stays at weight 0 and the input count returns to its first size.
+    void ResetPlayableGraph();
+    // The cross-fade time under the names its users know it by; all are BlendTime.
+    float MatchBlendTime() const { return m_matchBlendTime; }
+    void SetMatchBlendTime(float a_seconds) { SetBlendTime(a_seconds); }
+    float IdleBlendTime() const { return m_matchBlendTime; }
+    void SetIdleBlendTime(float a_seconds) { SetBlendTime(a_seconds); }
+    float EventBlendTime() const { return m_matchBlendTime; }
+    void SetEventBlendTime(float a_seconds) { SetBlendTime(a_seconds); }
 
     // The inertial blend node's module: built only for the transition method value 3, none otherwise.
     InertialBlendModule* InertialBlend() const { return m_inertial.Module.get(); }
@@ -652,7 +666,7 @@ private:
 
     struct GraphState
     {
-        std::unique_ptr<Engine::AnimationGraph> Graph;
+        std::unique_ptr<Engine::AnimationGraph> Graph; // the animator's own; none with a user-built one
         bool AnimMixerConnected = false;
         Engine::AnimationNode MotionMatchPlayable;
         Engine::AnimationNode AnimationLayerMixer;
@@ -922,7 +936,7 @@ private:
     IKivTrajectory* LiveTrajectoryGenerator() const;
 
     Engine::Ref<Engine::Animator> p_animator;
-    bool m_foundHostAnimator = false;
+    bool m_initialized = false;
     GraphState m_graph;
     Collaborators m_collaborators;
     DataState m_data;
