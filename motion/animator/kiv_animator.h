@@ -478,6 +478,108 @@ public:
     Engine::Quat ApplyTrajectoryErrorAngularWarping(const Engine::Quat& a_deltaRotation, float a_deltaTime);
 
     // Events: the start at the best windup pose, the phases, contacts, warping and control.
+    // Starts the event whose windup pose best fits the current pose, the goal and the
+    // definition's contacts; a definition of none, or a lower priority than the playing event's,
+    // starts nothing.
+    void BeginEvent(const KivEventDefinition* a_eventDefinition, ETags a_overrideRequireTags = ETags::DoNotUse);
+    // The same, among the records whose first windup pose plays a_eventClip.
+    void BeginEvent(const KivEventDefinition* a_eventDefinition, const Engine::AnimationClip* a_eventClip,
+                    ETags a_overrideRequireTags = ETags::DoNotUse);
+    // Sources nothing: no clip and 0.
+    std::pair<AnimationClipRef, float> SourceAnimationFromKivEvent(const KivEventDefinition* a_eventDefinition,
+                                                                   ETags a_overrideRequireTags = ETags::DoNotUse);
+    // Older forms by id or name: pose cost, optionally with a delay and a single contact.
+    void BeginEvent(const std::string& a_eventName, int a_priority = -1, bool a_exitWithMotion = false);
+    void BeginEvent(int a_eventId, int a_priority = 0, bool a_exitWithMotion = false);
+    void BeginLoopedEvent(const std::string& a_eventName, int a_priority = -1, bool a_exitWithMotion = false);
+    void BeginLoopedEvent(int a_eventId, int a_priority = -1, bool a_exitWithMotion = false);
+    void BeginLoopedSequence(const std::string& a_eventName, int a_priority = -1, bool a_exitWithMotion = false);
+    void BeginLoopedSequence(int a_eventId, int a_priority = -1, bool a_exitWithMotion = false);
+    void BeginEvent(const std::string& a_eventName, float a_desiredDelay, float a_delayWeight, int a_priority = -1,
+                    EEventWarpType a_warpTime = EEventWarpType::None);
+    void BeginEvent(int a_eventId, float a_desiredDelay, float a_delayWeight, int a_priority = 0,
+                    EEventWarpType a_warpTime = EEventWarpType::None, bool a_exitWithMotion = false);
+    void BeginEvent(const std::string& a_eventName, const EventContact& a_desiredContact, float a_contactWeight,
+                    int a_priority = -1, EEventWarpType a_warp = EEventWarpType::None,
+                    EEventWarpType a_warpAngle = EEventWarpType::None);
+    void BeginEvent(int a_eventId, const EventContact& a_desiredContact, float a_contactWeight, int a_priority = -1,
+                    EEventWarpType a_warp = EEventWarpType::None, EEventWarpType a_warpAngle = EEventWarpType::None,
+                    bool a_exitWithMotion = false);
+    void BeginEvent(const std::string& a_eventName, float a_desiredDelay, float a_delayWeight,
+                    const EventContact& a_desiredContact, float a_contactWeight, int a_priority = 0,
+                    EEventWarpType a_warp = EEventWarpType::None, EEventWarpType a_warpTime = EEventWarpType::None);
+    void BeginEvent(int a_eventId, float a_desiredDelay, float a_delayWeight, const EventContact& a_desiredContact,
+                    float a_contactWeight, int a_priority = 0, EEventWarpType a_warp = EEventWarpType::None,
+                    EEventWarpType a_warpAngle = EEventWarpType::None, EEventWarpType a_warpTime = EEventWarpType::None,
+                    bool a_exitWithMotion = false);
+    void BeginEvent(int a_eventId, const std::vector<EventContact>& a_desiredContacts, float a_contactWeight,
+                    int a_priority = -1, EEventWarpType a_warp = EEventWarpType::None,
+                    EEventWarpType a_rotWarp = EEventWarpType::None, bool a_exitWithMotion = false);
+
+    // Control of the playing event; the exits and contact changes act only in the Event state.
+    void ForceExitEvent();
+    void ForceExitEventToIdle();
+    void LoopCurrentEvent() { m_event.EventType = EKivEventType::Loop; }
+    void EndLoopEvent() { m_event.EventType = EKivEventType::Standard; }
+    void LoopEventSequence() { m_event.EventType = EKivEventType::Sequence; }
+    void EndEventLoopSequence() { m_event.EventType = EKivEventType::Standard; }
+    void ModifyDesiredEventContact(const EventContact& a_desiredContact);
+    void ModifyDesiredEventContactPosition(const Engine::Vec3& a_desiredPosition);
+    void ModifyDesiredEventContactRotation(float a_desiredRotationY);
+    bool CheckEventPlaying(int a_eventId) const;
+    bool CheckEventPlaying(const std::string& a_eventName) const;
+    // The first record with the id, else the database's first; none without records.
+    EventData GetEventData(int a_eventId) const;
+    EventData GetEventData(const std::string& a_eventName) const;
+    // Where the record's first windup pose puts the first contact, in world space.
+    Engine::Vec3 SampleEventContactPoint(int a_eventId) const;
+    Engine::Vec3 SampleEventContactPoint(const std::string& a_eventName) const;
+
+    const EventData& CurrentEvent() const { return m_event.CurEvent; }
+    EEventState CurrentEventState() const { return m_event.CurEventState; }
+    const std::vector<EventContact>& CurEventContacts() const { return m_event.CurEventContacts; }
+    void SetCurEventContacts(std::vector<EventContact> a_contacts) { m_event.CurEventContacts = std::move(a_contacts); }
+    EPostEventTrajectoryMode PostEventTrajectoryMode() const { return m_event.PostEventTrajectoryMode; }
+    void SetPostEventTrajectoryMode(EPostEventTrajectoryMode a_mode) { m_event.PostEventTrajectoryMode = a_mode; }
+    // Where the root will be at the next contact if the clip plays on unwarped, and where it must be.
+    const EventContact& NextEventContact_Actual_World() const { return m_event.CurrentEventRootWorld; }
+    const EventContact& NextEventContactRoot_Actual_World() const { return m_event.CurrentEventRootWorld; }
+    const EventContact& NextEventContact_Desired_World() const { return m_event.DesiredEventRootWorld; }
+    const EventContact& NextEventContactRoot_Desired_World() const { return m_event.DesiredEventRootWorld; }
+    EEventWarpType WarpType() const { return m_event.WarpType; }
+    void SetWarpType(EEventWarpType a_type) { m_event.WarpType = a_type; }
+    EEventWarpType RotWarpType() const { return m_event.RotWarpType; }
+    void SetRotWarpType(EEventWarpType a_type) { m_event.RotWarpType = a_type; }
+    EEventWarpType TimeWarpType() const { return m_event.TimeWarpType; }
+    void SetTimeWarpType(EEventWarpType a_type) { m_event.TimeWarpType = a_type; }
+    EKivEventType EventType() const { return m_event.EventType; }
+    int CurrentEventPriority() const { return m_event.CurEventPriority; }
+    int CurrentEventContactIndex() const { return m_event.CurEventContactIndex; }
+    float EventStartTimeOffset() const { return m_event.EventStartTimeOffset; }
+    float TimeSinceEventTriggered() const { return m_event.TimeSinceEventTriggered; } // event-clock seconds
+    float EventSpeedMod() const { return m_event.EventSpeedMod; }
+    bool IsEventPlaying() const { return CurrentState() == EKivStates::Event; }
+    bool IsEventComplete() const { return CurrentState() != EKivStates::Event; }
+    float CurrentEventDuration() const;
+    float CurrentEventRecovery() const;
+    float TimeToLastContact() const;
+
+    // Event warping, each frame of an event: the warp-table frame of this frame, and the position
+    // (world metres) and rotation (about up) that bring the root onto the next contact.
+    const Engine::Vec3& PosWarpThisFrame() const { return m_warp.PositionWarpThisFrame; }
+    void SetPosWarpThisFrame(const Engine::Vec3& a_warp) { m_warp.PositionWarpThisFrame = a_warp; }
+    float RotWarpThisFrame() const { return m_event.RotWarpThisFrame; } // yaw, degrees in [0, 360)
+    void SetRotWarpThisFrame(float a_yaw) { m_event.RotWarpThisFrame = a_yaw; }
+    const Engine::Vec3& LinearWarpRate() const { return m_event.LinearWarpRate; } // metres per second
+    float LinearWarpRotRate() const { return m_event.LinearWarpRotRate; }         // degrees per second
+    void FetchEventLookupData(EventFrameData& a_lookup) const;
+    void UpdateEventWarping(Engine::Vec3& a_warp, const EventFrameData& a_lookup);
+    void UpdateEventRotWarping(Engine::Quat& a_warp, const EventFrameData& a_lookup);
+    // Remaining warp time in seconds of real time.
+    Engine::Vec3 ComputeLinearEventWarping(float a_remainingTime);
+    Engine::Vec3 ComputeSimpleDynamicEventWarping(float a_remainingTime);
+    Engine::Quat ComputeLinearEventRotationWarping(float a_remainingTime);
+    Engine::Quat ComputeSimpleDynamicEventRotationWarping(float a_remainingTime);
 
     // Blend-space channel, loop blend and tracked curves.
 
@@ -612,6 +714,66 @@ private:
     };
 
     // Event run-time state.
+    struct EventRun
+    {
+        EventData CurEvent; // copy of the playing record
+        int CurEventPriority = 0;
+        EEventWarpType WarpType = EEventWarpType::None;
+        EEventWarpType RotWarpType = EEventWarpType::None;
+        EEventWarpType TimeWarpType = EEventWarpType::None;
+        bool ExitEventWithMotion = false;
+        EKivEventType EventType = EKivEventType::Standard;
+        int ContactCountToWarp = 1;
+        float CumActionDuration = 0.0f; // seconds
+        int CurEventContactIndex = 0;
+        EEventState CurEventState = EEventState::Windup;
+        float TimeSinceEventTriggered = 0.0f; // event clock, seconds from the chosen windup pose
+        bool WarpTimeScaling = false;
+        int ContactCountToTimeScale = 1;
+        float MinWarpTimeScaling = 1.0f;
+        float MaxWarpTimeScaling = 1.0f;
+        EPostEventTrajectoryMode PostEventTrajectoryMode = EPostEventTrajectoryMode::Maintain;
+        std::vector<EventContact> CurEventContacts; // world space
+        float EventLength = 0.0f;                   // seconds from the chosen windup pose to the end
+        float EventStartTimeOffset = 0.0f;          // seconds of windup skipped
+        float CurEventContactTime = 0.0f;           // event-clock time of the next contact
+        EventContact CurrentEventRootWorld;
+        EventContact DesiredEventRootWorld;
+        float EventSpeedMod = 1.0f;
+        Engine::Vec3 LinearWarpRate{0.0f};
+        float LinearWarpRotRate = 0.0f;
+        float RotWarpThisFrame = 0.0f;
+        bool DesiredRootSet = false; // a desired root exists for the next contact
+        float LastClockStep = 0.0f;  // seconds the last event update advanced the clock
+        // The trajectory generator this event paused, resumed on every way out of the event.
+        IKivTrajectory* PausedGenerator = nullptr;
+        Engine::LifetimeWatch PausedGeneratorWatch;
+    };
+    // One windup pose considered at an event start.
+    struct EventCandidate
+    {
+        int Record = -1;
+        int Windup = -1;
+        float Cost = 0.0f;
+    };
+    struct EventCosting;
+    void BeginEventFrom(const KivEventDefinition& a_definition, const Engine::AnimationClip* a_clip, bool a_clipForm,
+                        ETags a_overrideRequireTags);
+    void BeginLegacyEvent(int a_eventId, const EventCosting& a_request);
+    void StartEventPose(const EventData& a_record, int a_windup, float a_speedMod);
+    void UpdateEvent();
+    void ReachContact();
+    void SnapToContact();
+    void PostEventTrajectoryHandling();
+    void ExitEvent();
+    void ResetEventData();
+    // Leaves the Event state for Matching, and then for idle when asked and possible.
+    void LeaveEvent(bool a_toIdle);
+    void PauseGeneratorForEvent();
+    void ResumeGeneratorAfterEvent();
+    // The playback speed of the record the current pose belongs to; 1 without one.
+    float EventClockRate() const;
+    void EventWarpsThisFrame(Engine::Vec3& a_warp, Engine::Quat& a_rotation);
 
     // Blend-space run-time state.
 
@@ -693,6 +855,7 @@ private:
     Layers m_layers;
     Warp m_warp;
     // Members of the concerns above.
+    EventRun m_event;
 
     FSM m_fsm;
 
