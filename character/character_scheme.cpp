@@ -1,4 +1,5 @@
 #include "character/character.h"
+#include "character/movement_helper.h"
 
 #include "motion/animator/trajectory_generator.h"
 
@@ -31,5 +32,14 @@ void VZCharacter::SetInputScheme(const std::shared_ptr<VZInputSchemeBase>& /*val
 }
 
 void VZCharacter::UpdateInput() {}
+
+Engine::Vec3 VZCharacter_MovementHelper::StandingJumpInput()
+{
+    return kivTrajectoryGenerator ? kivTrajectoryGenerator->LinearInputVector : Engine::Vec3{0.0f};
+}
+
+void VZCharacter_MovementHelper::AttachStrafePostProcessor() {}
+
+void VZCharacter_MovementHelper::SetStrafePostProcessorActive(bool /*a_active*/) {}
 #endif
 } // namespace Vantrel
