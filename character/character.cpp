@@ -69,7 +69,10 @@ void VZCharacter::ReleaseInitialization()
 {
     // The helpers take their callbacks back as they go; a fresh set is made below.
     if (movement)
+    {
+        movement->StopRoutines();
         movement->ClearStrafeTarget(false);
+    }
     movement = std::make_unique<VZCharacter_MovementHelper>(this);
     anim = std::make_unique<VZCharacter_AnimationHelper>(this);
 }

@@ -1,6 +1,7 @@
 #include "character/character.h"
 
 #include "character/input_scheme.h"
+#include "character/movement_helper.h"
 #include "character/navigation_driver.h"
 #include "motion/animator/trajectory_generator.h"
 
@@ -56,4 +57,15 @@ void VZCharacter::UpdateInput()
     if (auto* generator = kivTrajectoryGenerator.Get())
         generator->InputVector = input;
 }
+Engine::Vec3 VZCharacter_MovementHelper::StandingJumpInput()
+{
+    // A fresh read of the scheme, not the generator's smoothed vector.
+    if (character && character->inputScheme)
+        return character->inputScheme->GetRawWorldSpaceInputVectorNoCache();
+    return kivTrajectoryGenerator ? kivTrajectoryGenerator->LinearInputVector : Engine::Vec3{0.0f};
+}
+
+void VZCharacter_MovementHelper::AttachStrafePostProcessor() {}
+
+void VZCharacter_MovementHelper::SetStrafePostProcessorActive(bool /*a_active*/) {}
 } // namespace Vantrel

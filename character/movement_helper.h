@@ -150,6 +150,8 @@ public:
                                         Engine::Vec3 groundSpeed, bool doRootMotionForLanding);
     // The routine of the airborne phase or the landing, while one runs.
     bool AirborneRoutineRunning() const;
+    // Ends both; each hands the body back as it was.
+    void StopRoutines();
 
 private:
     VZCharacter::CustomUpdateMethod UpdateCallback()
@@ -163,7 +165,18 @@ private:
     void ApplyWalkOrRun(float a_overrideMaxSpeed = -1.0f);
     float TargetWarpRate() const;
     const VZJumpSettings* JumpSettings() const;
-    void StartLanding(float a_impactSpeed, const Engine::Vec3& a_groundSpeed);
+    bool CanLeaveGround(const char* a_what) const;
+    // Root motion, gravity and velocity at take-off, put back when the airborne phase ends.
+    void SaveTakeOff();
+    void RestoreAirborne(bool a_isBigJump);
+    // The raw input in world space, for a jump from standing.
+    Engine::Vec3 StandingJumpInput();
+    void NoFallLanding();
+    void DetectFall(bool a_grounded);
+    void AttachStrafePostProcessor();
+    void SetStrafePostProcessorActive(bool a_active);
+
+    bool m_strafeTargetActive = false; // the facing callback is registered and the camera put aside
 
     Engine::RoutineHandle m_airborne;
     Engine::RoutineHandle m_landing;

@@ -2,25 +2,80 @@
 // the goal, the desired timing and the contacts, and the best one starts in a slot.
 
 #include "engine/core/log.h"
+#include "engine/scene/transform.h"
 #include "motion/animator/kiv_animator.h"
+#include "motion/animator/root_motion.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
 
 namespace Kiv
 {
-struct KivAnimator::EventCosting
+namespace
 {
-    int Priority = -1;
-};
+constexpr float k_epsilon = std::numeric_limits<float>::denorm_min();
 
-void KivAnimator::BeginEvent(const KivEventDefinition* a_eventDefinition, ETags)
+float Norm(float a_degrees) { return Engine::DeltaAngle(0.0f, a_degrees); }
+
+float EulerYaw(const Engine::Transform& a_transform) { return Engine::WrapAngle(a_transform.EulerAngles().y); }
+
+template <class T>
+const T* Entry(const std::vector<T>& a_list, int a_index)
 {
-    if (!a_eventDefinition)
-        return;
-    Engine::Log::Warning("Could not find an event to match event definition: {}", a_eventDefinition->EventName);
+    return a_index >= 0 && a_index < static_cast<int>(a_list.size()) ? &a_list[std::size_t(a_index)] : nullptr;
 }
 
-void KivAnimator::BeginEvent(const KivEventDefinition* a_eventDefinition, const Engine::AnimationClip*, ETags a_tags)
+EventContact EntryOrZero(const std::vector<EventContact>& a_list, int a_index)
 {
-    BeginEvent(a_eventDefinition, a_tags);
+    const EventContact* entry = Entry(a_list, a_index);
+    return entry ? *entry : EventContact{};
+}
+
+float FavourScale(EFavourTagMethod a_method, ETags a_poseTags, ETags a_favourTags, float a_multiplier)
+{
+    const std::uint32_t shared = Bits(a_poseTags) & Bits(a_favourTags);
+    switch (a_method)
+    {
+    case EFavourTagMethod::Exclusive: return a_poseTags == a_favourTags ? a_multiplier : 1.0f;
+    case EFavourTagMethod::Inclusive: return shared != 0 ? a_multiplier : 1.0f;
+    case EFavourTagMethod::Stacking:
+        return shared != 0 ? std::pow(a_multiplier, static_cast<float>(std::popcount(shared))) : 1.0f;
+    default: return 1.0f;
+    }
+}
+} // namespace
+
+// What an older start form asks for: which costs apply and what happens after the choice.
+struct KivAnimator::EventCosting
+{
+    int Priority = 0;
+    bool ExitWithMotion = false;
+    bool InterruptOnEqualPriority = true; // the plain forms; the others need a higher priority
+    EKivEventType Type = EKivEventType::Standard;
+    bool SetType = false;
+    EEventWarpType Warp = EEventWarpType::None;
+    EEventWarpType RotWarp = EEventWarpType::None;
+    EEventWarpType TimeWarp = EEventWarpType::None;
+    bool Delay = false;
+    float DesiredDelay = 0.0f; // seconds
+    float DelayWeight = 0.0f;
+    const EventContact* Contact = nullptr;
+    const std::vector<EventContact>* Contacts = nullptr;
+    float ContactWeight = 0.0f;
+};
+
+void KivAnimator::BeginEvent(const KivEventDefinition* a_eventDefinition, ETags a_overrideRequireTags)
+{
+    if (a_eventDefinition)
+        BeginEventFrom(*a_eventDefinition, nullptr, false, a_overrideRequireTags);
+}
+
+void KivAnimator::BeginEvent(const KivEventDefinition* a_eventDefinition, const Engine::AnimationClip* a_eventClip,
+                             ETags a_overrideRequireTags)
+{
+    if (a_eventDefinition)
+        BeginEventFrom(*a_eventDefinition, a_eventClip, true, a_overrideRequireTags);
 }
 
 std::pair<AnimationClipRef, float> KivAnimator::SourceAnimationFromKivEvent(const KivEventDefinition*, ETags)
@@ -28,37 +83,467 @@ std::pair<AnimationClipRef, float> KivAnimator::SourceAnimationFromKivEvent(cons
     return {nullptr, 0.0f};
 }
 
-void KivAnimator::BeginLegacyEvent(int a_eventId, const EventCosting&)
+void KivAnimator::BeginEventFrom(const KivEventDefinition& a_definition, const Engine::AnimationClip* a_clip,
+                                 bool a_clipForm, ETags a_overrideRequireTags)
 {
-    Engine::Log::Warning("KivAnimator: no event {} to begin", a_eventId);
+    const int priority = a_definition.Priority;
+    if (priority >= 0 && CurrentState() == EKivStates::Event && priority <= m_event.CurEventPriority)
+        return;
+    const KivAnimData* data = m_data.CurrentAnimData.get();
+    if (!data)
+    {
+        Engine::Log::Warning("KivAnimator on '{}' has no database to begin event '{}' from", Name(),
+                             a_definition.Name());
+        return;
+    }
+    // Nothing may run on the search buffers, and a search started before is not applied later.
+    CompleteAllJobs();
+
+    const float savedTimeSinceChosen = m_timing.TimeSinceMotionChosen;
+    m_timing.TimeSinceMotionChosen = 0.0f;
+    ComputeCurrentPose();
+    Engine::Transform& root = RootTransform();
+    const float rootYaw = EulerYaw(root);
+    const float delay = a_definition.DesiredDelay();
+    const std::vector<EventContact>& contacts = a_definition.EventContacts();
+    const ETags requiredTags =
+        a_overrideRequireTags != ETags::DoNotUse ? a_overrideRequireTags : m_tags.DesireRequiredTags;
+    const auto qualifies = [&](const PoseData& a_pose)
+    {
+        return !a_definition.MatchRequireTags ||
+               static_cast<ETags>(Bits(a_pose.Tags) & ~Bits(ETags::DoNotUse)) == requiredTags;
+    };
+    const float interval = data->PoseInterval;
+
+    EventCandidate best;
+    float bestCost = std::numeric_limits<float>::max();
+    for (int r = 0; r < static_cast<int>(data->Events.size()); ++r)
+    {
+        const EventData& record = data->Events[std::size_t(r)];
+        if (record.EventId != a_definition.Id)
+            continue;
+        if (a_clipForm)
+        {
+            const PoseData* first = DatabasePose(record.StartPoseId);
+            const ClipReference* clip = first ? Entry(data->Clips, first->PrimaryClipId) : nullptr;
+            if (!clip || clip->Clip.get() != a_clip || !qualifies(*first))
+                continue;
+            // The last record of the clip is the one used.
+            bestCost = std::numeric_limits<float>::max();
+        }
+        int count = static_cast<int>(record.WindupPoseContactOffsets.size());
+        int start = 0;
+        if (a_definition.ExactTimeMatch && !(delay > record.TimeToHit))
+        {
+            start = interval > 0.0f
+                        ? static_cast<int>(std::nearbyint(std::max(record.TimeToHit - delay, 0.0f) / interval))
+                        : 0;
+            count = std::min(count, start + 1);
+        }
+        const int contactCount = static_cast<int>(contacts.size());
+        const int subEvents = std::min({a_definition.ContactCountToMatch - 1,
+                                        static_cast<int>(record.SubEventContactOffsets.size()), contactCount - 1});
+        for (int i = start; i < count; ++i)
+        {
+            const PoseData* pose = DatabasePose(record.StartPoseId + i);
+            if (!pose || (!a_clipForm && !qualifies(*pose)))
+                continue;
+            const EventContact& windup = record.WindupPoseContactOffsets[std::size_t(i)];
+            float cost = (a_definition.MatchPose ? ComputePoseCost(*pose) : 0.0f) +
+                         (a_definition.MatchTrajectory ? ComputeTrajectoryCost(*pose) : 0.0f);
+            cost *= pose->Favour;
+            if (a_definition.MatchTiming)
+                cost += a_definition.TimingWeight * std::abs(delay - (record.TimeToHit - float(i) * interval));
+            if (a_definition.MatchPosition && contactCount > 0)
+            {
+                float distance = glm::length(root.InverseTransformPoint(contacts[0].Position) - windup.Position);
+                for (int k = 0; k < subEvents; ++k)
+                    distance += glm::length(root.InverseTransformPoint(contacts[std::size_t(k + 1)].Position) -
+                                            record.SubEventContactOffsets[std::size_t(k)].Position);
+                cost += a_definition.PositionWeight * distance;
+            }
+            if (a_definition.MatchRotation && contactCount > 0)
+            {
+                const float weight = a_definition.RotationWeight;
+                cost += std::abs(weight * Norm(rootYaw + windup.RotationY - contacts[0].RotationY));
+                for (int k = 0; k < subEvents; ++k)
+                    cost += std::abs(weight * Norm(rootYaw + record.SubEventContactOffsets[std::size_t(k)].RotationY -
+                                                   contacts[std::size_t(k + 1)].RotationY));
+            }
+            cost *=
+                FavourScale(a_definition.FavourTagMethod, pose->FavourTags, m_tags.FavourTags, m_tags.FavourMultiplier);
+            if (cost < bestCost)
+            {
+                bestCost = cost;
+                best = EventCandidate{r, i, cost};
+            }
+        }
+    }
+    if (best.Record < 0)
+    {
+        m_timing.TimeSinceMotionChosen = savedTimeSinceChosen;
+        Engine::Log::Warning("Could not find an event to match event definition: {}", a_definition.Name());
+        return;
+    }
+
+    EventRun& event = m_event;
+    event.CurEventPriority = priority;
+    event.WarpType = a_definition.MotionWarpType;
+    event.TimeWarpType = a_definition.TimingWarpType;
+    event.RotWarpType = a_definition.RotationWarpType;
+    event.ExitEventWithMotion = a_definition.ExitWithMotion;
+    event.EventType = a_definition.EventType;
+    event.ContactCountToWarp = a_definition.ContactCountToWarp;
+    event.CumActionDuration = 0.0f;
+    event.CurEventContactIndex = 0;
+    event.CurEventState = EEventState::Windup;
+    event.TimeSinceEventTriggered = 0.0f;
+    event.LastClockStep = 0.0f;
+    event.WarpTimeScaling = a_definition.WarpTimeScaling;
+    event.ContactCountToTimeScale = a_definition.ContactCountToTimeScale;
+    event.MinWarpTimeScaling = a_definition.MinWarpTimeScale;
+    event.MaxWarpTimeScaling = a_definition.MaxWarpTimeScale;
+    event.PostEventTrajectoryMode = a_definition.PostEventTrajectoryMode;
+    event.CurEventContacts = contacts;
+
+    const EventData& record = data->Events[std::size_t(best.Record)];
+    const int i = best.Windup;
+    event.CurEvent = record;
+    event.EventLength = record.Length - float(i) * interval;
+    event.EventStartTimeOffset = float(i) * interval;
+    event.CurEventContactTime = record.TimeToHit - event.EventStartTimeOffset;
+
+    const EventContact windup = record.WindupPoseContactOffsets[std::size_t(i)];
+    const EventContact rootOffset = EntryOrZero(record.RootContactOffset, 0);
+    event.CurrentEventRootWorld.RotationY = rootYaw + windup.RotationY + rootOffset.RotationY;
+    event.CurrentEventRootWorld.Position = root.TransformPoint(windup.Position + rootOffset.Position);
+    event.DesiredEventRootWorld = {};
+    event.DesiredRootSet = !contacts.empty();
+    IKivRootMotion* sink = m_collaborators.RootMotion;
+    if (event.DesiredRootSet)
+    {
+        const EventContact& contact = contacts.front();
+        event.DesiredEventRootWorld.RotationY = contact.RotationY + rootOffset.RotationY;
+        if (event.RotWarpType == EEventWarpType::Snap)
+        {
+            const float turn = Norm(event.DesiredEventRootWorld.RotationY - event.CurrentEventRootWorld.RotationY);
+            if (sink)
+                sink->Rotate(Engine::k_up, turn);
+            else
+                root.Rotate(Engine::k_up, turn, Engine::Space::Self);
+        }
+        event.DesiredEventRootWorld.Position =
+            contact.Position + Engine::YawRotation(contact.RotationY) * rootOffset.Position;
+        event.CurrentEventRootWorld.Position =
+            root.TransformPoint(windup.Position) +
+            Engine::YawRotation(windup.RotationY + EulerYaw(root)) * rootOffset.Position;
+        if (event.WarpType == EEventWarpType::Snap)
+        {
+            const Engine::Vec3 shift = event.DesiredEventRootWorld.Position - event.CurrentEventRootWorld.Position;
+            if (sink)
+                sink->Translate(shift);
+            else
+                root.Translate(shift, Engine::Space::World);
+        }
+    }
+
+    event.EventSpeedMod = 1.0f;
+    if (event.TimeWarpType != EEventWarpType::None)
+    {
+        // A delay of zero or less asks for no particular timing.
+        if (delay > 0.0f)
+            event.EventSpeedMod = event.CurEventContactTime / delay;
+    }
+    else if (event.WarpTimeScaling && event.DesiredRootSet)
+    {
+        const Engine::Vec3 here = root.Position();
+        const float wanted = glm::length(event.DesiredEventRootWorld.Position - here);
+        if (wanted > k_epsilon)
+            event.EventSpeedMod =
+                std::clamp(glm::length(event.CurrentEventRootWorld.Position - here) / wanted, event.MinWarpTimeScaling,
+                           std::max(event.MinWarpTimeScaling, event.MaxWarpTimeScaling));
+    }
+    StartEventPose(record, i, event.EventSpeedMod);
 }
 
-bool KivAnimator::EventMayStart(int a_priority) const
+void KivAnimator::StartEventPose(const EventData& a_record, int a_windup, float a_speedMod)
 {
-    return a_priority < 0 || CurrentState() != EKivStates::Event || a_priority > m_event.CurEventPriority;
+    const PoseData* pose = DatabasePose(a_record.StartPoseId + a_windup);
+    if (!pose)
+        return;
+    m_poses.ChosenPose = *pose;
+    m_poses.CurChosenPoseId = pose->PoseId;
+    m_timing.TimeSinceMotionChosen = 0.0f;
+    TransitionToPose(*pose, a_speedMod, 0.0f);
+    if (CurrentState() != EKivStates::Event)
+        GoToState(EKivStates::Event);
+    CompleteAllJobs();
 }
+
+void KivAnimator::BeginLegacyEvent(int a_eventId, const EventCosting& a_request)
+{
+    const KivAnimData* data = m_data.CurrentAnimData.get();
+    if (!data)
+        return;
+    const int priority = a_request.Priority;
+    const bool playing = CurrentState() == EKivStates::Event;
+    const bool admitted = a_request.InterruptOnEqualPriority
+                              ? !playing || priority >= m_event.CurEventPriority
+                              : priority < 0 || !playing || priority > m_event.CurEventPriority;
+    const EventContact* contact =
+        a_request.Contacts ? (a_request.Contacts->empty() ? nullptr : &a_request.Contacts->front()) : a_request.Contact;
+    if (!admitted || (a_request.Contacts && !contact))
+        return;
+    CompleteAllJobs();
+
+    const float savedTimeSinceChosen = m_timing.TimeSinceMotionChosen;
+    m_timing.TimeSinceMotionChosen = 0.0f;
+    ComputeCurrentPose();
+    Engine::Transform& root = RootTransform();
+    const float interval = data->PoseInterval;
+    EventCandidate best;
+    float bestCost = std::numeric_limits<float>::max();
+    for (int r = 0; r < static_cast<int>(data->Events.size()); ++r)
+    {
+        const EventData& record = data->Events[std::size_t(r)];
+        if (record.EventId != a_eventId)
+            continue;
+        for (int i = 0; i < static_cast<int>(record.WindupPoseContactOffsets.size()); ++i)
+        {
+            const PoseData* pose = DatabasePose(record.StartPoseId + i);
+            if (!pose)
+                continue;
+            float cost = ComputePoseCost(*pose);
+            if (a_request.Delay)
+                cost +=
+                    a_request.DelayWeight * std::abs(a_request.DesiredDelay - (record.TimeToHit - float(i) * interval));
+            if (contact)
+                cost +=
+                    a_request.ContactWeight * glm::distance(root.InverseTransformPoint(contact->Position),
+                                                            record.WindupPoseContactOffsets[std::size_t(i)].Position);
+            if (cost < bestCost)
+            {
+                bestCost = cost;
+                best = EventCandidate{r, i, cost};
+            }
+        }
+    }
+    if (best.Record < 0)
+    {
+        m_timing.TimeSinceMotionChosen = savedTimeSinceChosen;
+        Engine::Log::Warning("KivAnimator on '{}' found no event {} with a windup pose to begin", Name(), a_eventId);
+        return;
+    }
+
+    EventRun& event = m_event;
+    event.CurEventPriority = priority;
+    event.WarpType = a_request.Warp;
+    event.RotWarpType = a_request.RotWarp;
+    event.TimeWarpType = a_request.TimeWarp;
+    event.ExitEventWithMotion = a_request.ExitWithMotion;
+    if (a_request.SetType)
+        event.EventType = a_request.Type;
+    event.CurEventState = EEventState::Windup;
+    event.TimeSinceEventTriggered = 0.0f;
+    event.LastClockStep = 0.0f;
+    event.CurEventContactIndex = 0;
+    event.CumActionDuration = 0.0f;
+    if (a_request.Contacts)
+    {
+        event.CurEventContacts = *a_request.Contacts;
+        event.ContactCountToWarp = static_cast<int>(a_request.Contacts->size());
+    }
+    else
+    {
+        event.CurEventContacts = contact ? std::vector<EventContact>{*contact} : std::vector<EventContact>{};
+    }
+
+    const EventData& record = data->Events[std::size_t(best.Record)];
+    const int i = best.Windup;
+    event.CurEvent = record;
+    event.EventStartTimeOffset = float(i) * interval;
+    event.EventLength = record.Length - event.EventStartTimeOffset;
+    event.DesiredRootSet = contact != nullptr;
+    if (contact)
+    {
+        const EventContact windup = record.WindupPoseContactOffsets[std::size_t(i)];
+        const EventContact rootOffset = EntryOrZero(record.RootContactOffset, 0);
+        event.DesiredEventRootWorld.Position =
+            contact->Position + Engine::YawRotation(contact->RotationY) * rootOffset.Position;
+        event.DesiredEventRootWorld.RotationY = contact->RotationY + rootOffset.RotationY;
+        if (a_request.Contacts)
+        {
+            // As a definition's first contact: turn, then move from where the turn left the root.
+            if (event.RotWarpType == EEventWarpType::Snap)
+                root.Rotate(Engine::k_up,
+                            Norm(event.DesiredEventRootWorld.RotationY -
+                                 (EulerYaw(root) + windup.RotationY + rootOffset.RotationY)),
+                            Engine::Space::Self);
+            event.CurrentEventRootWorld.Position =
+                root.TransformPoint(windup.Position) +
+                Engine::YawRotation(windup.RotationY + EulerYaw(root)) * rootOffset.Position;
+            event.CurrentEventRootWorld.RotationY = EulerYaw(root) + windup.RotationY + rootOffset.RotationY;
+            if (event.WarpType == EEventWarpType::Snap)
+                root.Translate(event.DesiredEventRootWorld.Position - event.CurrentEventRootWorld.Position,
+                               Engine::Space::World);
+        }
+        else
+        {
+            event.CurrentEventRootWorld.Position = root.TransformPoint(windup.Position + rootOffset.Position);
+            event.CurrentEventRootWorld.RotationY = EulerYaw(root) + windup.RotationY + rootOffset.RotationY;
+            if (event.WarpType == EEventWarpType::Snap)
+                root.Translate(event.DesiredEventRootWorld.Position - event.CurrentEventRootWorld.Position,
+                               Engine::Space::World);
+            if (event.RotWarpType == EEventWarpType::Snap)
+                root.Rotate(Engine::k_up,
+                            Norm(event.DesiredEventRootWorld.RotationY - event.CurrentEventRootWorld.RotationY),
+                            Engine::Space::Self);
+        }
+    }
+
+    float speedMod = 1.0f;
+    if (a_request.Delay)
+    {
+        // A delay of zero or less asks for no particular timing.
+        if (a_request.TimeWarp != EEventWarpType::None && a_request.DesiredDelay > 0.0f)
+            SetPlaybackSpeed((record.TimeToHit - event.EventStartTimeOffset) / a_request.DesiredDelay);
+        speedMod = m_playbackSpeed;
+    }
+    StartEventPose(record, i, speedMod);
+}
+
+namespace
+{
+int EventIdOf(const KivAnimData* a_data, const std::string& a_name)
+{
+    return a_data ? a_data->EventIdFromName(a_name) : -1;
+}
+} // namespace
 
 void KivAnimator::BeginEvent(const std::string& a_eventName, int a_priority, bool a_exitWithMotion)
 {
-    BeginEvent(m_data.CurrentAnimData ? m_data.CurrentAnimData->EventIdFromName(a_eventName) : -1, a_priority,
-               a_exitWithMotion);
+    BeginEvent(EventIdOf(m_data.CurrentAnimData.get(), a_eventName), a_priority, a_exitWithMotion);
 }
-void KivAnimator::BeginEvent(int a_eventId, int a_priority, bool) { BeginLegacyEvent(a_eventId, {a_priority}); }
-void KivAnimator::BeginLoopedEvent(const std::string&, int, bool) {}
-void KivAnimator::BeginLoopedEvent(int, int, bool) {}
-void KivAnimator::BeginLoopedSequence(const std::string&, int, bool) {}
-void KivAnimator::BeginLoopedSequence(int, int, bool) {}
-void KivAnimator::BeginEvent(const std::string&, float, float, int, EEventWarpType) {}
-void KivAnimator::BeginEvent(int, float, float, int, EEventWarpType, bool) {}
-void KivAnimator::BeginEvent(const std::string&, const EventContact&, float, int, EEventWarpType, EEventWarpType) {}
-void KivAnimator::BeginEvent(int, const EventContact&, float, int, EEventWarpType, EEventWarpType, bool) {}
-void KivAnimator::BeginEvent(const std::string&, float, float, const EventContact&, float, int, EEventWarpType,
-                             EEventWarpType)
+
+void KivAnimator::BeginEvent(int a_eventId, int a_priority, bool a_exitWithMotion)
 {
+    EventCosting request;
+    request.Priority = a_priority;
+    request.ExitWithMotion = a_exitWithMotion;
+    BeginLegacyEvent(a_eventId, request);
 }
-void KivAnimator::BeginEvent(int, float, float, const EventContact&, float, int, EEventWarpType, EEventWarpType,
-                             EEventWarpType, bool)
+
+void KivAnimator::BeginLoopedEvent(const std::string& a_eventName, int a_priority, bool a_exitWithMotion)
 {
+    BeginLoopedEvent(EventIdOf(m_data.CurrentAnimData.get(), a_eventName), a_priority, a_exitWithMotion);
 }
-void KivAnimator::BeginEvent(int, const std::vector<EventContact>&, float, int, EEventWarpType, EEventWarpType, bool) {}
+
+void KivAnimator::BeginLoopedEvent(int a_eventId, int a_priority, bool a_exitWithMotion)
+{
+    EventCosting request;
+    request.Priority = a_priority;
+    request.ExitWithMotion = a_exitWithMotion;
+    request.SetType = true;
+    request.Type = EKivEventType::Loop;
+    BeginLegacyEvent(a_eventId, request);
+}
+
+void KivAnimator::BeginLoopedSequence(const std::string& a_eventName, int a_priority, bool a_exitWithMotion)
+{
+    BeginLoopedSequence(EventIdOf(m_data.CurrentAnimData.get(), a_eventName), a_priority, a_exitWithMotion);
+}
+
+void KivAnimator::BeginLoopedSequence(int a_eventId, int a_priority, bool a_exitWithMotion)
+{
+    EventCosting request;
+    request.Priority = a_priority;
+    request.ExitWithMotion = a_exitWithMotion;
+    request.SetType = true;
+    request.Type = EKivEventType::Sequence;
+    BeginLegacyEvent(a_eventId, request);
+}
+
+void KivAnimator::BeginEvent(const std::string& a_eventName, float a_desiredDelay, float a_delayWeight, int a_priority,
+                             EEventWarpType a_warpTime)
+{
+    BeginEvent(EventIdOf(m_data.CurrentAnimData.get(), a_eventName), a_desiredDelay, a_delayWeight, a_priority,
+               a_warpTime, false);
+}
+
+void KivAnimator::BeginEvent(int a_eventId, float a_desiredDelay, float a_delayWeight, int a_priority,
+                             EEventWarpType a_warpTime, bool a_exitWithMotion)
+{
+    EventCosting request;
+    request.Priority = a_priority;
+    request.ExitWithMotion = a_exitWithMotion;
+    request.InterruptOnEqualPriority = false;
+    request.TimeWarp = a_warpTime;
+    request.Delay = true;
+    request.DesiredDelay = a_desiredDelay;
+    request.DelayWeight = a_delayWeight;
+    BeginLegacyEvent(a_eventId, request);
+}
+
+void KivAnimator::BeginEvent(const std::string& a_eventName, const EventContact& a_desiredContact,
+                             float a_contactWeight, int a_priority, EEventWarpType a_warp, EEventWarpType a_warpAngle)
+{
+    BeginEvent(EventIdOf(m_data.CurrentAnimData.get(), a_eventName), a_desiredContact, a_contactWeight, a_priority,
+               a_warp, a_warpAngle, false);
+}
+
+void KivAnimator::BeginEvent(int a_eventId, const EventContact& a_desiredContact, float a_contactWeight, int a_priority,
+                             EEventWarpType a_warp, EEventWarpType a_warpAngle, bool a_exitWithMotion)
+{
+    EventCosting request;
+    request.Priority = a_priority;
+    request.ExitWithMotion = a_exitWithMotion;
+    request.InterruptOnEqualPriority = false;
+    request.Warp = a_warp;
+    request.RotWarp = a_warpAngle;
+    request.Contact = &a_desiredContact;
+    request.ContactWeight = a_contactWeight;
+    BeginLegacyEvent(a_eventId, request);
+}
+
+void KivAnimator::BeginEvent(const std::string& a_eventName, float a_desiredDelay, float a_delayWeight,
+                             const EventContact& a_desiredContact, float a_contactWeight, int a_priority,
+                             EEventWarpType a_warp, EEventWarpType a_warpTime)
+{
+    BeginEvent(EventIdOf(m_data.CurrentAnimData.get(), a_eventName), a_desiredDelay, a_delayWeight, a_desiredContact,
+               a_contactWeight, a_priority, a_warp, EEventWarpType::None, a_warpTime, false);
+}
+
+void KivAnimator::BeginEvent(int a_eventId, float a_desiredDelay, float a_delayWeight,
+                             const EventContact& a_desiredContact, float a_contactWeight, int a_priority,
+                             EEventWarpType a_warp, EEventWarpType a_warpAngle, EEventWarpType a_warpTime,
+                             bool a_exitWithMotion)
+{
+    EventCosting request;
+    request.Priority = a_priority;
+    request.ExitWithMotion = a_exitWithMotion;
+    request.InterruptOnEqualPriority = false;
+    request.Warp = a_warp;
+    request.RotWarp = a_warpAngle;
+    request.TimeWarp = a_warpTime;
+    request.Delay = true;
+    request.DesiredDelay = a_desiredDelay;
+    request.DelayWeight = a_delayWeight;
+    request.Contact = &a_desiredContact;
+    request.ContactWeight = a_contactWeight;
+    BeginLegacyEvent(a_eventId, request);
+}
+
+void KivAnimator::BeginEvent(int a_eventId, const std::vector<EventContact>& a_desiredContacts, float a_contactWeight,
+                             int a_priority, EEventWarpType a_warp, EEventWarpType a_rotWarp, bool a_exitWithMotion)
+{
+    EventCosting request;
+    request.Priority = a_priority;
+    request.ExitWithMotion = a_exitWithMotion;
+    request.InterruptOnEqualPriority = false;
+    request.Warp = a_warp;
+    request.RotWarp = a_rotWarp;
+    request.Contacts = &a_desiredContacts;
+    request.ContactWeight = a_contactWeight;
+    BeginLegacyEvent(a_eventId, request);
+}
 } // namespace Kiv

@@ -106,14 +106,18 @@ void KivAnimator::OnAnimatorMove()
     }
     else
     {
-        // Events, which would add their own warps here, do not play yet.
-        const Engine::Vec3 warp{0.0f};
+        // An event warps toward its contacts and corrects no heading error.
+        Engine::Vec3 warp{0.0f};
+        Engine::Quat warpRotation = Engine::QuatIdentity();
         if (CurrentState() == EKivStates::Event)
         {
-            m_warp.PositionWarpThisFrame = warp;
-            m_warp.RotationWarpThisFrame = Engine::QuatIdentity();
+            EventWarpsThisFrame(warp, warpRotation);
+            m_warp.RotationWarpThisFrame = warpRotation;
         }
-        const Engine::Quat warpRotation = AngularErrorWarp();
+        else
+        {
+            warpRotation = AngularErrorWarp();
+        }
         const Engine::Vec3 delta = host->DeltaPosition();
         if (m_rootMotionMode == EKivRootMotion::RootMotionApplicator_AngularErrorWarpingOnly)
         {

@@ -743,6 +743,8 @@ private:
         Engine::Vec3 LinearWarpRate{0.0f};
         float LinearWarpRotRate = 0.0f;
         float RotWarpThisFrame = 0.0f;
+        bool DesiredRootSet = false; // a desired root exists for the next contact
+        float LastClockStep = 0.0f;  // seconds the last event update advanced the clock
         // The trajectory generator this event paused, resumed on every way out of the event.
         IKivTrajectory* PausedGenerator = nullptr;
         Engine::LifetimeWatch PausedGeneratorWatch;
@@ -755,8 +757,10 @@ private:
         float Cost = 0.0f;
     };
     struct EventCosting;
+    void BeginEventFrom(const KivEventDefinition& a_definition, const Engine::AnimationClip* a_clip, bool a_clipForm,
+                        ETags a_overrideRequireTags);
     void BeginLegacyEvent(int a_eventId, const EventCosting& a_request);
-    bool EventMayStart(int a_priority) const;
+    void StartEventPose(const EventData& a_record, int a_windup, float a_speedMod);
     void UpdateEvent();
     void ReachContact();
     void SnapToContact();
@@ -769,6 +773,7 @@ private:
     void ResumeGeneratorAfterEvent();
     // The playback speed of the record the current pose belongs to; 1 without one.
     float EventClockRate() const;
+    void EventWarpsThisFrame(Engine::Vec3& a_warp, Engine::Quat& a_rotation);
 
     // Blend-space run-time state.
 
