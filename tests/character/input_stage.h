@@ -94,6 +94,19 @@ struct InputStage : CharacterStage
 
     Vec3 Position() const { return Character->GetTransform().Position(); }
 
+    // Navigation over 40 m of the ground around the origin: a mesh over the whole floor takes
+    // seconds to build.
+    void BuildNavigation()
+    {
+        Engine::Object* floor = TheWorld.Find("Floor");
+        ASSERT_NE(floor, nullptr);
+        floor->SetActive(false);
+        Engine::Object& ground = Box("NavigableGround", {0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f});
+        ASSERT_TRUE(Navigation.BuildFromScene());
+        floor->SetActive(true);
+        TheWorld.Destroy(ground);
+    }
+
     // Notes every jump asked of the movement, "jump" or "big jump"; call once the character started.
     void WatchJumps()
     {
