@@ -49,8 +49,9 @@ VZInputSchemeInputDriven::VZInputSchemeInputDriven()
 {
 }
 
-// A clone dropped without being deactivated still takes its registrations back.
-VZInputSchemeInputDriven::~VZInputSchemeInputDriven() { VZInputSchemeInputDriven::Deactivate(); }
+// Only the processors go with the scheme here: a clone still in use is dropped only by its
+// character as that is destroyed, when its lists are already gone.
+VZInputSchemeInputDriven::~VZInputSchemeInputDriven() = default;
 
 bool VZInputSchemeInputDriven::Initialize(VZCharacter* pCharacter, Kiv::KivTrajectoryGenerator* pTrajGen)
 {
