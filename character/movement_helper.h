@@ -169,6 +169,7 @@ private:
     // Root motion, gravity and velocity at take-off, put back when the airborne phase ends.
     void SaveTakeOff();
     void RestoreAirborne(bool a_isBigJump);
+    void HandBackInterruptedAirborne(bool a_restored, bool a_isBigJump);
     // The raw input in world space, for a jump from standing.
     Engine::Vec3 StandingJumpInput();
     void NoFallLanding();

@@ -41,10 +41,11 @@ inline std::vector<std::string> UserTagNames()
 struct Event
 {
     const char* Name;
-    float Length;     // seconds
-    float Speed;      // metres per second of the clip's root
-    float EventTime;  // seconds: the event's contact
-    float UserTagEnd; // seconds; the gravity and collision tags cover [0.1, this) when above 0.1
+    float Length;              // seconds
+    float Speed;               // metres per second of the clip's root
+    float EventTime;           // seconds: the event's contact
+    float UserTagEnd;          // seconds; the gravity and collision tags cover [UserTagStart, this) when later
+    float UserTagStart = 0.1f; // seconds
 };
 
 // The settings' events by index: 0 "Jump", 1 "Land", 2 "LandHeavy", 3 "LandRoll".
@@ -90,13 +91,13 @@ inline std::shared_ptr<Kiv::KivAnimData> BakeCharacterDatabase(const std::vector
         composite->Events.push_back(marker);
         // Events are entered only by request, never found by the locomotion's search.
         composite->GlobalTags = Kiv::ETags::DoNotUse;
-        if (event.UserTagEnd > 0.1f)
+        if (event.UserTagEnd > event.UserTagStart)
         {
             for (int bit : {0, 1})
             {
                 auto track =
                     std::make_shared<TagTrackBase>(bit, UserTagNames()[static_cast<std::size_t>(bit)], event.Length);
-                track->AddTag(0.1f, event.UserTagEnd);
+                track->AddTag(event.UserTagStart, event.UserTagEnd);
                 composite->UserBoolTracks.push_back(track);
             }
         }
