@@ -67,14 +67,10 @@ void VZCharacter::LateUpdate()
 
 void VZCharacter::ReleaseInitialization()
 {
-    // The helpers take their callbacks back as they go; a fresh set is made below.
-    if (movement)
-    {
-        movement->StopRoutines();
-        movement->ClearStrafeTarget(false);
-    }
-    movement = std::make_unique<VZCharacter_MovementHelper>(this);
-    anim = std::make_unique<VZCharacter_AnimationHelper>(this);
+    // The helpers keep their settings and modes; what they registered on the old model goes.
+    movement->StopRoutines();
+    movement->ClearStrafeTarget(false);
+    movement->Release();
 }
 
 void VZCharacter::InitializeBehaviors(bool forceReassign)
@@ -105,6 +101,8 @@ void VZCharacter::InitializeBehaviors(bool forceReassign)
         AI->Initialize();
     anim->Initialize();
     movement->Initialize();
+    if (again)
+        movement->ReapplyMode();
 
     controllerWrapper = GetObject().GetComponentInChildren<KivGameplay::VZCharacterControllerWrapper>();
     rootMotionApplicator = controllerWrapper

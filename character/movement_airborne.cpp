@@ -184,6 +184,19 @@ void VZCharacter_MovementHelper::RestoreAirborne(bool a_isBigJump)
         wrapper->SetCollisionEnabled(true);
 }
 
+void VZCharacter_MovementHelper::HandBackInterruptedAirborne(bool a_restored, bool a_isBigJump)
+{
+    if (!a_restored)
+    {
+        if (auto* animator = kivAnimator.Get())
+            EndFallingBlend(*animator);
+        RestoreAirborne(a_isBigJump);
+    }
+    if (auto* wrapper = controllerWrapper(); wrapper && wasGravityEnabledInRootMotionApplicator)
+        wrapper->gravityEnabled = true;
+    character->SetCharacterState(CharacterState::Locomotion);
+}
+
 Engine::Routine VZCharacter_MovementHelper::ExecuteJumpAndOrFallEvent(bool doJump, bool isBigJump)
 {
     const Engine::Ref<KivAnimator> animatorRef = kivAnimator;
@@ -196,16 +209,8 @@ Engine::Routine VZCharacter_MovementHelper::ExecuteJumpAndOrFallEvent(bool doJum
     // However the phase ends (the character hidden, a model swap), the body is handed back as it was.
     const Engine::ScopeExit putBack{[&]
                                     {
-                                        if (landed)
-                                            return;
-                                        if (auto* animator = animatorRef.Get(); animator && !restored)
-                                            EndFallingBlend(*animator);
-                                        if (!restored)
-                                            RestoreAirborne(isBigJump);
-                                        if (auto* wrapper = wrapperRef.Get();
-                                            wrapper && wasGravityEnabledInRootMotionApplicator)
-                                            wrapper->gravityEnabled = true;
-                                        character->SetCharacterState(CharacterState::Locomotion);
+                                        if (!landed)
+                                            HandBackInterruptedAirborne(restored, isBigJump);
                                     }};
 
     bool haveFiredJumpImpulse = config()->jumpImpulseOnKeypress;

@@ -63,6 +63,39 @@ void VZCharacter_MovementHelper::Initialize()
     couldRun = !canRun;
 }
 
+void VZCharacter_MovementHelper::Release()
+{
+    if (character)
+        character->UnregisterCustomUpdateMethod(UpdateCallback());
+}
+
+void VZCharacter_MovementHelper::ReapplyMode()
+{
+    m_reapplyModePending = true;
+    // The first update would put the walk or run record back over a sprint.
+    couldRun = canRun;
+}
+
+void VZCharacter_MovementHelper::ApplyPendingMode()
+{
+    auto* animator = kivAnimator.Get();
+    // A model just switched on sets its animator up at its start.
+    if (!animator || !animator->CurrentAnimData() || !config())
+        return;
+    m_reapplyModePending = false;
+    if (isCrouching)
+        animator->AddRequiredTag(k_tagCrouch);
+    if (isStrafing)
+        animator->AddRequiredTag(k_tagStrafe);
+    const bool sprinting = currentMode == CharacterMode::Sprint;
+    animator->SetCalibrationData(isStrafing  ? k_calibrationStrafe
+                                 : sprinting ? k_calibrationSprint
+                                             : k_calibrationGeneral);
+    if (sprinting && speedRamp)
+        speedRamp->BeginSprint();
+    character->SetConfig(config());
+}
+
 const VZJumpSettings* VZCharacter_MovementHelper::JumpSettings() const
 {
     const auto& settings = config();
@@ -357,6 +390,8 @@ void VZCharacter_MovementHelper::CustomUpdate()
     if (!config())
         return;
     const auto& settings = *config();
+    if (m_reapplyModePending)
+        ApplyPendingMode();
     if (canRun != couldRun)
     {
         UpdateSpeedBehavior();

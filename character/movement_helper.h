@@ -110,6 +110,11 @@ public:
     bool lastLandingWasFromJump = false;
 
     void Initialize() override;
+    // Takes back the per-frame callback, before the helper initialises again on another model.
+    void Release();
+    // Puts the current mode's tags, calibration and record on the animator the helper now uses,
+    // once that animator is set up.
+    void ReapplyMode();
 
     bool Sprinting() const { return isSprinting; }
     void SetSprinting(bool a_value);
@@ -169,6 +174,7 @@ private:
     // Root motion, gravity and velocity at take-off, put back when the airborne phase ends.
     void SaveTakeOff();
     void RestoreAirborne(bool a_isBigJump);
+    void HandBackInterruptedAirborne(bool a_restored, bool a_isBigJump);
     // The raw input in world space, for a jump from standing.
     Engine::Vec3 StandingJumpInput();
     void NoFallLanding();
@@ -176,6 +182,9 @@ private:
     void AttachStrafePostProcessor();
     void SetStrafePostProcessorActive(bool a_active);
 
+    void ApplyPendingMode();
+
+    bool m_reapplyModePending = false;
     bool m_strafeTargetActive = false; // the facing callback is registered and the camera put aside
 
     Engine::RoutineHandle m_airborne;

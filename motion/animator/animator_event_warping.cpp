@@ -108,6 +108,9 @@ Engine::Vec3 KivAnimator::ComputeSimpleDynamicEventWarping(float a_remainingTime
         const float length = glm::length(toward);
         const Engine::Vec3 direction = length > 1e-5f ? toward / length : Engine::Vec3{0.0f};
         warp = glm::abs(gain) * direction;
+        // Never past the desired root: a remaining time just above zero would fling it far.
+        if (glm::length(warp) > length)
+            warp = toward;
     }
     actual.Position += warp;
     return warp;
@@ -151,8 +154,12 @@ Engine::Quat KivAnimator::ComputeSimpleDynamicEventRotationWarping(float a_remai
     {
         turn = wanted / a_remainingTime * m_timing.CurrentDeltaTime;
     }
-    if (std::abs(Norm(desired - (actual + turn))) > std::abs(Norm(desired - actual)))
+    const float error = Norm(desired - actual);
+    if (std::abs(Norm(desired - (actual + turn))) > std::abs(error))
         turn = -turn;
+    // Never past the desired yaw: a remaining time just above zero would spin the root.
+    if (std::abs(turn) > std::abs(error))
+        turn = error;
     return Engine::AngleAxis(turn, Engine::k_up);
 }
 

@@ -221,6 +221,8 @@ void KivAnimator::UpdateMatching_Phase1()
     if (DetectIdle() && BeginIdle())
         return;
     m_timing.EnforcePoseSearch = false;
+    if (m_poses.DominantPose.AnimType == EKivAnimtype::BlendSpace)
+        UpdateBlendSpaces();
     if (Bits(m_poses.CurInterpolatedPose.GenericTags) & Bits(EGenericTags::DisableMatching))
     {
         m_timing.TimeSinceMotionUpdate = 0.0f;

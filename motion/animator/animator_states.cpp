@@ -84,6 +84,7 @@ public:
         m_animator.m_warp.LatErrorWarpAngle = 0.0f;
         m_animator.m_timing.TimeSinceMotionUpdate = m_animator.m_updateInterval;
     }
+    void Update_Phase2() override { m_animator.UpdateLoopBlend(); }
 
 private:
     KivAnimator& m_animator;

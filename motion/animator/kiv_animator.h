@@ -37,6 +37,10 @@ namespace Engine
 class Animator;
 struct BoneMask;
 } // namespace Engine
+namespace KivEditor
+{
+class KivBlendSpace;
+}
 
 namespace Kiv
 {
@@ -44,6 +48,7 @@ class IKivTrajectory;
 class IKivRootMotion;
 class IKivExtension;
 class KivLayer;
+class InertialBlendModule;
 
 enum class EKivRootMotion : std::int32_t
 {
@@ -77,6 +82,13 @@ enum class EBlendSpaceSmoothing : std::int32_t
     Lerp2D = 2,
     Unique = 3,
     Unique2D = 4,
+};
+enum class ECurveBlendType : std::int32_t
+{
+    Dominant = 0,
+    Chosen = 1,
+    DominantAndChosen = 2,
+    All = 3,
 };
 enum class EKivStates : std::uint32_t
 {
@@ -212,7 +224,9 @@ public:
     void KivLateUpdate();
 
     // Properties.
-    Engine::AnimationGraph* KivPlayableGraph() const { return m_graph.Graph.get(); }
+    // The graph holding the animator's nodes: its own, or the user's; none before it is built or
+    // once the user's graph is gone.
+    Engine::AnimationGraph* KivPlayableGraph() const { return m_graph.MotionMatchPlayable.Graph(); }
     const std::vector<std::shared_ptr<KivAnimData>>& AnimData() const { return m_animData; }
     void SetAnimData(std::vector<std::shared_ptr<KivAnimData>> a_data) { m_animData = std::move(a_data); }
     KivAnimData* CurrentAnimData() const { return m_data.CurrentAnimData.get(); }
@@ -359,6 +373,8 @@ public:
                  std::shared_ptr<const Engine::BoneMask> a_mask = {}, bool a_footIK = true,
                  float a_playbackSpeed = 1.0f);
     void SetLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip);
+    void SetLayerPlayable(int a_layerId, Engine::AnimationNode a_node, std::shared_ptr<const Engine::BoneMask> a_mask,
+                          float a_weight = 1.0f, bool a_footIK = true, float a_playbackSpeed = 1.0f);
     void SetLayerMask(int a_layerId, std::shared_ptr<const Engine::BoneMask> a_mask);
     void TransitionLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip, float a_fadeRate,
                              float a_time = 0.0f);
@@ -582,9 +598,61 @@ public:
     Engine::Quat ComputeSimpleDynamicEventRotationWarping(float a_remainingTime);
 
     // Blend-space channel, loop blend and tracked curves.
+    // The position the clip weights of the playing blend space follow, and the one it moves toward;
+    // both in the blend space's normalised units.
+    Engine::Vec2 DesiredBlendSpacePosition() const { return m_blendSpace.DesiredPosition; }
+    float DesiredBlendSpacePositionX() const { return m_blendSpace.DesiredPosition.x; }
+    float DesiredBlendSpacePositionY() const { return m_blendSpace.DesiredPosition.y; }
+    Engine::Vec2 BlendSpacePosition() const { return m_blendSpace.Position; }
+    float BlendSpacePositionX() const { return m_blendSpace.Position.x; }
+    float BlendSpacePositionY() const { return m_blendSpace.Position.y; }
+    EBlendSpaceSmoothing DefaultBlendSpaceSmoothType() const { return m_blendSpaceSmoothing; }
+    void SetDefaultBlendSpaceSmoothType(EBlendSpaceSmoothing a_type) { m_blendSpaceSmoothing = a_type; }
+    Engine::Vec2 DefaultBlendSpaceSmoothRate() const { return m_blendSpaceSmoothRate; }
+    void SetDefaultBlendSpaceSmoothRate(const Engine::Vec2& a_rate) { m_blendSpaceSmoothRate = a_rate; }
+    // Only while the chosen pose belongs to a blend space: the target, clamped to [-1, 1]. Without
+    // smoothing, or when instant, the weights follow at once.
+    void SetBlendSpacePosition(float a_x, float a_y, bool a_instant = false);
+    void SetBlendSpacePositionX(float a_x, bool a_instant = false);
+    void SetBlendSpacePositionY(float a_y, bool a_instant = false);
+    void ResetBlendSpacePositions(bool a_instant = false);
+    // Plays one blend space without pose matching until EndLoopBlend or another state takes over.
+    bool BeginLoopBlend(int a_blendSpaceId, float a_x = 0.0f, float a_y = 0.0f);
+    bool BeginLoopBlend(const std::string& a_blendSpaceName, float a_x = 0.0f, float a_y = 0.0f);
+    void EndLoopBlend();
+    // A mixer of the blend space's clips in the animator's graph, input 0 at full weight; none for a
+    // blend space without clips.
+    Engine::AnimationNode CreateBlendSpacePlayable(int a_blendSpaceId);
+    Engine::AnimationNode CreateBlendSpacePlayable(const KivEditor::KivBlendSpace* a_blendSpace);
+    // A registered curve answers its cached value; others are read from the slots as they play.
+    void RegisterTrackedCurve(const std::string& a_curveName);
+    void RegisterTrackedCurve(int a_curveHandle);
+    void RegisterTrackedCurves(const std::vector<std::string>& a_curveNames);
+    void RegisterTrackedCurves(const std::vector<int>& a_curveHandles);
+    float GetCurveValue(int a_curveHandle, ECurveBlendType a_blendType) const;
+    float GetCurveValue(const std::string& a_curveName, ECurveBlendType a_curveBlendType) const;
+    int GetCurveHandle(const std::string& a_curveName) const;
+    std::map<int, float>& CachedCurveValues() { return m_blendSpace.CachedCurveValues; }
+    void SetCachedCurveValues(std::map<int, float> a_values) { m_blendSpace.CachedCurveValues = std::move(a_values); }
+    ECurveBlendType TrackedCurveBlendType() const { return m_blendSpace.TrackedCurveBlendType; }
+    void SetTrackedCurveBlendType(ECurveBlendType a_type) { m_blendSpace.TrackedCurveBlendType = a_type; }
 
     // User graphs, pose resets and inertial blending.
+    // Back to the database's start pose at once, in the first slot at full weight.
+    void ResetPose();
+    // Takes every extra layer out of the layer mixer: the base motion plays alone at full weight,
+    // the controller's input stays at weight 0 and the input count returns to its first size.
+    void ResetPlayableGraph();
+    // The cross-fade time under the names its users know it by; all are BlendTime.
+    float MatchBlendTime() const { return m_matchBlendTime; }
+    void SetMatchBlendTime(float a_seconds) { SetBlendTime(a_seconds); }
+    float IdleBlendTime() const { return m_matchBlendTime; }
+    void SetIdleBlendTime(float a_seconds) { SetBlendTime(a_seconds); }
+    float EventBlendTime() const { return m_matchBlendTime; }
+    void SetEventBlendTime(float a_seconds) { SetBlendTime(a_seconds); }
 
+    // The inertial blend node's module: built only for the transition method value 3, none otherwise.
+    InertialBlendModule* InertialBlend() const { return m_inertial.Module.get(); }
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -598,7 +666,7 @@ private:
 
     struct GraphState
     {
-        std::unique_ptr<Engine::AnimationGraph> Graph;
+        std::unique_ptr<Engine::AnimationGraph> Graph; // the animator's own; none with a user-built one
         bool AnimMixerConnected = false;
         Engine::AnimationNode MotionMatchPlayable;
         Engine::AnimationNode AnimationLayerMixer;
@@ -776,8 +844,35 @@ private:
     void EventWarpsThisFrame(Engine::Vec3& a_warp, Engine::Quat& a_rotation);
 
     // Blend-space run-time state.
+    struct BlendSpaceChannel
+    {
+        Engine::Vec2 Position{0.0f};
+        Engine::Vec2 DesiredPosition{0.0f};
+        std::vector<float> Weightings;  // one per clip of the blend space last driven
+        std::vector<float> ClipLengths; // seconds, of that blend space's clips
+        bool NormalizeTime = false;
+        float NormalizedLength = 0.0f; // seconds: the clip lengths weighted
+        int CurChannel = 0;            // the slot the latest blend space or blend clip was set up in
+        std::map<int, float> CachedCurveValues;
+        ECurveBlendType TrackedCurveBlendType = ECurveBlendType::Dominant;
+    };
+    void UpdateBlendSpaces();
+    void UpdateLoopBlend() { UpdateBlendSpaces(); }
+    const BlendSpaceData* ChosenBlendSpace() const;
+    void SetBlendSpaceAxis(int a_axis, float a_value, bool a_instant);
+    void BlendSpacePositionChanged(int a_blendSpaceId, int a_slot);
+    void CalculateBlendSpaceWeightings(const BlendSpaceData& a_space);
+    const KivPlayableState* CurveSlot(int a_slot) const;
+    float GetCurveValueFromChannel(int a_curveHandle, const KivPlayableState& a_slot) const;
 
     // Inertial-blending state.
+    struct InertialBlending
+    {
+        std::unique_ptr<InertialBlendModule> Module;
+    };
+    InertialBlending m_inertial;
+    // Puts the inertial blend node between the script node and the layer mixer; false without one.
+    bool ConnectInertialBlend(Engine::AnimationGraph& a_graph);
 
     static inline const std::vector<std::string> k_noNames{};
 
@@ -841,7 +936,7 @@ private:
     IKivTrajectory* LiveTrajectoryGenerator() const;
 
     Engine::Ref<Engine::Animator> p_animator;
-    bool m_foundHostAnimator = false;
+    bool m_initialized = false;
     GraphState m_graph;
     Collaborators m_collaborators;
     DataState m_data;
@@ -856,6 +951,7 @@ private:
     Warp m_warp;
     // Members of the concerns above.
     EventRun m_event;
+    BlendSpaceChannel m_blendSpace;
 
     FSM m_fsm;
 

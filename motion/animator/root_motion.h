@@ -11,8 +11,24 @@
 #include "engine/scene/ref.h"
 #include "motion/animator/controller_wrapper.h"
 
+namespace Engine
+{
+class World;
+}
+
 namespace Kiv
 {
+// The vertical pull of the scene's physics, metres per second squared; the engine's standard one
+// where a scene has none.
+float SceneGravityY(const Engine::World& a_world);
+
+class KivAnimator;
+// A sink's body and root: the wrapper as set, else the first on a_object or below it, else the
+// one on a_animator's animation root; the root is that animation root when set, else a_object.
+void FindBodyAndRoot(Engine::Object& a_object, const KivAnimator* a_animator,
+                     Engine::Ref<KivGameplay::GenericControllerWrapper>& a_wrapper,
+                     Engine::Ref<Engine::Object>& a_root);
+
 class IKivRootMotion
 {
 public:
