@@ -96,10 +96,10 @@ Engine::Vec3 VZInputSchemeBase::GetUpdatedInputVector()
 
 void VZInputSchemeBase::PostProcessInputVector(Engine::Vec3& a_rawInput)
 {
-    // A copy of the list: a post-processor's callbacks may change the scheme's array.
-    const std::vector<std::shared_ptr<VZInputVectorPostProcessorBase>> processors = postProcessors;
-    for (const auto& processor : processors)
+    // By index, each entry held while it runs: a post-processor's callbacks may change the array.
+    for (std::size_t i = 0; i < postProcessors.size(); ++i)
     {
+        const std::shared_ptr<VZInputVectorPostProcessorBase> processor = postProcessors[i];
         if (!processor)
             continue;
         if (processor->postProcessorActive != processor->wasPostProcessorActive)

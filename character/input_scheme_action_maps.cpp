@@ -65,12 +65,14 @@ void VZInputScheme_ActionMaps::CheckInputs()
     // An action may switch the scheme, which ends this clone and its processors: the watch tells.
     const Engine::LifetimeWatch alive = Watch();
     const auto stillInUse = [this, &alive] { return alive.Alive() && !inputCaps.empty(); };
-    const auto caps = inputCaps;
-    for (const auto& [action, processor] : caps)
+    // The map only ever empties (when the scheme is deactivated), which stillInUse tells.
+    for (std::size_t i = 0; i < inputCaps.size(); ++i)
     {
-        if (action->Triggered())
+        const Engine::InputAction& action = *inputCaps[i].first;
+        ContextualActionProcessor* processor = inputCaps[i].second;
+        if (action.Triggered())
             processor->ProcessEvent_InputTrigger();
-        else if (action->Released())
+        else if (action.Released())
             processor->ProcessEvent_InputRelease();
         if (!stillInUse())
             return;

@@ -89,9 +89,10 @@ void VZInputScheme_InputManager::CustomUpdate()
             return;
     }
 
-    const std::vector<std::pair<Engine::KeyCode, ContextualActionProcessor*>> caps = inputCaps;
-    for (const auto& [key, processor] : caps)
+    // The map only ever empties (when the scheme is deactivated), which stillInUse tells.
+    for (std::size_t i = 0; i < inputCaps.size(); ++i)
     {
+        const auto [key, processor] = inputCaps[i];
         // A key that went down and up within one frame gets its press and then its release.
         if (input->KeyWentDown(key))
             processor->ProcessEvent_InputTrigger();
