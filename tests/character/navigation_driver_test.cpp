@@ -71,6 +71,23 @@ TEST_F(Navigation, AFixedPointKeepsItsSeparationAtEveryCheck)
     EXPECT_NEAR(scheme.lastTargetVecActual.z, point.z, 1e-4f);
 }
 
+TEST_F(Navigation, AFollowedObjectThatIsDestroyedLeavesItsLastPlaceAsTheTarget)
+{
+    VZInputScheme_NavMesh& scheme = PutNavSchemeInUse(-1.0f, -1.0f);
+    Engine::Object& target = Marker(Position() + Vec3{0.0f, 0.0f, 6.0f});
+    scheme.SetTarget(&target);
+    target.GetTransform().SetPosition(Position() + Vec3{2.0f, 0.0f, 8.0f});
+    scheme.CheckTarget();
+    const Vec3 last = target.GetTransform().Position();
+    TheWorld.Destroy(target);
+    TheRuntime.RunFrame();
+    EXPECT_EQ(scheme.currentTarget(), nullptr);
+    scheme.CheckTarget();
+    EXPECT_NEAR(scheme.lastTargetVecActual.x, last.x, 1e-4f);
+    EXPECT_NEAR(scheme.lastTargetVecActual.z, last.z, 1e-4f);
+    EXPECT_NEAR(scheme.currentTargetVector().z, last.z, 0.1f);
+}
+
 TEST_F(Navigation, OnceArrivedTheCharacterStaysPutInsideTheBand)
 {
     struct Row
