@@ -204,6 +204,37 @@ INSTANTIATE_TEST_SUITE_P(Player, PlayerInterruptions, testing::ValuesIn(Interrup
                                     std::to_string(a_info.param.AfterFrames);
                          });
 
+struct PlayerButtons : PlayerStage
+{
+};
+
+TEST_F(PlayerButtons, TheJumpButtonJumpsOnATapAndJumpsBigWhenHeld)
+{
+    Engine::Object& jump = TheWorld.CreateObject("Jump", &Canvas.GetTransform());
+    Engine::RectTransform::Of(jump).Anchor({1.0f, 1.0f}, {200.0f, 200.0f}, {100.0f, 100.0f});
+    jump.AddComponent<Engine::TouchButton>().Key = Content::k_jumpKey;
+    Start(Source::Stick);
+    WatchJumps();
+
+    ASSERT_TRUE(Ui.TapButton("Jump"));
+    TheRuntime.RunFrames(5);
+    EXPECT_EQ(TakeJumps(), std::vector<std::string>{"jump"});
+    Character->SetCharacterState(VZCharacter::CharacterState::Locomotion);
+    RunSeconds(1.0f);
+
+    // A thumb held on the button: the big jump comes as the hold time passes.
+    Finger = 7;
+    const Vec2 button{1920.0f - 100.0f - 100.0f, 1080.0f - 100.0f - 100.0f};
+    Send(Engine::WindowEventType::PointerDown, button);
+    RunSeconds(0.2f);
+    EXPECT_EQ(TakeJumps(), std::vector<std::string>{});
+    RunSeconds(0.25f);
+    EXPECT_EQ(TakeJumps(), std::vector<std::string>{"big jump"});
+    Send(Engine::WindowEventType::PointerUp, button);
+    TheRuntime.RunFrames(5);
+    EXPECT_EQ(TakeJumps(), std::vector<std::string>{});
+}
+
 TEST(PlayerInput, TheProfilesWalkAShortPushAndRunALongOne)
 {
     const Content::PlayerInputProfiles profiles = Content::MakePlayerInputProfiles();
