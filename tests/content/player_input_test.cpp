@@ -2,6 +2,7 @@
 #include "character/input_scheme_touch.h"
 #include "character/navigation_driver.h"
 #include "content/player_input.h"
+#include "engine/core/asset_library.h"
 #include "engine/input/player_input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/touch_controls.h"
@@ -12,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -266,6 +270,40 @@ TEST(PlayerInput, TheActionMapNamesTheActionsTheSchemeLooksFor)
         EXPECT_TRUE(std::any_of(map->Actions.begin(), map->Actions.end(),
                                 [&name](const auto& a_action) { return a_action.Name == name; }))
             << name;
+}
+TEST(PlayerInput, ThePlayersSchemesKeepTheirSettingsThroughTheStoredForm)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("parkour-player-input-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    {
+        auto touch = Content::MakePlayerTouchScheme();
+        touch->jumpParkourTriggers.insert(touch->jumpParkourTriggers.begin(),
+                                          {"Parkour", TriggeringCondition::InputTriggered, -1.0f});
+        touch->keycodeSprint = Engine::KeyCode::RightShift;
+        auto actions = Content::MakePlayerActionMapScheme();
+        Engine::AssetLibrary writing(root);
+        ASSERT_TRUE(writing.Save(actions->inputActionAsset, "input/player_actions.json"));
+        ASSERT_TRUE(writing.Save(actions, "input/player_action_maps.json"));
+        ASSERT_TRUE(writing.Save(touch, "input/player_touch.json"));
+    }
+    Engine::AssetLibrary reading(root);
+    const auto touch = reading.Load<VZInputScheme_InputManager>("input/player_touch.json");
+    ASSERT_TRUE(touch) << touch.Error().Message();
+    EXPECT_EQ(touch.Value()->keycodeSprint, Engine::KeyCode::RightShift);
+    EXPECT_EQ(touch.Value()->keycodeJumpPrimary, Content::k_jumpKey);
+    EXPECT_TRUE(touch.Value()->useJoystickAxes);
+    const auto& jump = touch.Value()->jumpParkourTriggers;
+    ASSERT_EQ(jump.size(), 4u);
+    EXPECT_EQ(jump[0].actionName, "Parkour");
+    EXPECT_EQ(jump[2].trigger, TriggeringCondition::InputHeldDown);
+    EXPECT_EQ(jump[2].floatParam, 0.35f);
+
+    const auto actions = reading.Load<VZInputScheme_ActionMaps>("input/player_action_maps.json");
+    ASSERT_TRUE(actions) << actions.Error().Message();
+    ASSERT_NE(actions.Value()->inputActionAsset, nullptr);
+    EXPECT_NE(actions.Value()->inputActionAsset->FindMap("Player"), nullptr);
+    std::filesystem::remove_all(root);
 }
 } // namespace
 } // namespace Vantrel::Testing
