@@ -75,7 +75,6 @@ bool VZInputSchemeInputDriven::Initialize(VZCharacter* pCharacter, Kiv::KivTraje
         ACTION_SPRINTHOLD, [this](TriggeringCondition a_trigger) { return SprintHold_CanPerformAction(a_trigger); },
         [this](TriggeringCondition a_trigger) { return SprintHold_PerformAction(a_trigger); });
 
-    // The most derived per-frame step, through the virtual call.
     pCharacter->RegisterCustomUpdateMethod(PollingCallback());
     InitializeKeyProcessors();
     m_active = true;
