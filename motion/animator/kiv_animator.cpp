@@ -479,7 +479,7 @@ void KivAnimator::OnDisable()
 void KivAnimator::OnDestroy()
 {
     if (KivSearchManager* manager = KivSearchManager::For(GetWorld()))
-        manager->UnregisterKivAnimator(*this);
+        manager->UnRegisterKivAnimator(*this);
     // The script node of a user-built graph outlives this animator and must not reach it.
     if (m_graph.Behaviour)
         m_graph.Behaviour->m_kivAnimator = nullptr;
