@@ -197,7 +197,7 @@ std::vector<Interruption> Interruptions()
 {
     std::vector<Interruption> rows;
     for (Source source : {Source::Stick, Source::Keyboard, Source::ActionMap, Source::Navigation})
-        for (int frames : {0, 1, 2, 5, 17, 40, 61, 95, 150})
+        for (int frames : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 25, 40, 61, 95, 150, 200})
             rows.push_back({source, frames});
     return rows;
 }
