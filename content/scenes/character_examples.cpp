@@ -207,6 +207,8 @@ std::string CharacterExamplesReadout::Describe() const
         return "Runner: none";
     std::string text =
         fmt::format("Runner: {}{}", runner->canRun() ? "runs" : "walks", runner->Strafing() ? ", strafes" : "");
+    if (runner->currentState == Vantrel::VZCharacter::CharacterState::JumpingFalling)
+        text += ", in the air";
     if (FaceBeacon && FaceBeacon->directionSetterActive)
         text += ", faces the beacon";
     if (AroundBeacon && AroundBeacon->strafeTargetSet)

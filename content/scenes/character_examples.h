@@ -30,8 +30,8 @@ namespace Content
 {
 void BuildCharacterExamples(Engine::World& a_world);
 
-// Shows, and logs when it changes, the state the examples switch: "Runner: walks, strafes, faces
-// the beacon, outfit Ada, wall see-through, input InputManager".
+// Shows, and logs when it changes, the state the examples switch: "Runner: walks, strafes, in the
+// air, faces the beacon, outfit Ada, wall see-through, input InputManager".
 class CharacterExamplesReadout : public Engine::Component
 {
 public:
