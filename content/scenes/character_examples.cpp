@@ -38,7 +38,7 @@ using Engine::Vec3;
 constexpr int k_seeThroughLayer = 9;
 
 constexpr const char* k_help =
-    "Stick moves  |  hold Alt: strafe, T: face the beacon, V: strafe around it  |  hold R: run, K: walk only  |  "
+    "Stick moves  |  hold Alt: strafe, T: face the beacon, V: strafe around it  |  K: walk only or run again  |  "
     "Space, G or Jump: hop  |  B: template action  |  H: wave  |  Y: next outfit  |  7 / 8: touch or action-map "
     "input  |  the wall turns see-through while it hides the runner";
 
@@ -123,7 +123,6 @@ void AddExamples(Vantrel::VZCharacter& a_runner, Engine::Object& a_camera, Engin
     a_readout.FaceBeacon = &strafeToward;
     a_readout.AroundBeacon = &strafeAround;
 
-    root.AddComponent<Vantrel::Example_DefaultToWalk_KeyToRun_InputManager>().fireActionKey = KeyCode::R;
     root.AddComponent<Vantrel::Example_ForceWalkOnKey>();
     auto& boilerplate = root.AddComponent<Vantrel::Example_ContextualActionBoilerplate>();
     boilerplate.fireActionKey = KeyCode::B;

@@ -24,19 +24,19 @@ struct Step
 TEST_F(Program, TheCharacterExamplesDoWhatTheirKeysSay)
 {
     const std::vector<Step> steps = {
-        {"key r down", "run started"},
-        {"key r up", "run stopped"},
+        {"key k down|key k up", "Runner: walks"},
+        {"key k down|key k up", "Runner: runs"},
         {"key t down|key t up", "faces the beacon"},
         {"key left-alt down", "strafes, faces the beacon"},
-        {"key left-alt up", "Runner: walks, faces the beacon"},
-        {"key t down|key t up", "Runner: walks, outfit"},
+        {"key left-alt up", "Runner: runs, faces the beacon"},
+        {"key t down|key t up", "Runner: runs, outfit"},
         {"key v down|key v up", "strafes, circles the beacon"},
-        {"key v down|key v up", "Runner: walks, outfit Runner"},
+        {"key v down|key v up", "Runner: runs, outfit Runner"},
         {"key b down|key b up", "action executed: Example_ContextualActionBoilerplate"},
         {"key x down|key x up", "Enabling function Example_KeyToggleBoilerplate"},
         {"key y down|key y up", "outfit Hoodie"},
         {"key h down|key h up", "waves"},
-        {"key h down|key h up", "Runner: walks, outfit Hoodie"},
+        {"key h down|key h up", "Runner: runs, outfit Hoodie"},
         {"key 8 down|key 8 up", "input ActionMaps"},
         {"key 7 down|key 7 up", "input InputManager"},
         {"key g down|key g up", "in the air", 90}, // up and down again before the next step
