@@ -265,11 +265,31 @@ TEST_F(Examples, KeysForceAWalkToggleAndJump)
     EXPECT_EQ(TakeJumps(), (std::vector<std::string>{"jump"}));
 }
 
-TEST_F(Examples, ForcingAWalkWithoutACharacterSaysSo)
+TEST_F(Examples, WithoutACharacterTheirKeysDoNothingOrSaySo)
 {
-    TheWorld.CreateObject("Loose").AddComponent<Example_ForceWalkOnKey>();
+    Engine::Object& loose = TheWorld.CreateObject("Loose");
+    loose.AddComponent<Example_ForceWalkOnKey>();
+    loose.AddComponent<Example_ChangeModelOnKey>();
+    loose.AddComponent<Example_MakeCharacterJumpWhenYouPressGKey>();
+    loose.AddComponent<Example_ToggleAnimatorOnKey>().activationKey = KeyCode::H;
+    loose.AddComponent<Example_SetNavMeshTargetOnLKey>();
+    loose.AddComponent<Example_SwitchInputSchemeToInputManagerOnKey>();
+    loose.AddComponent<Example_MatchTransformToSteeringTarget>().targetObject = &loose;
+    auto& strafe = loose.AddComponent<Example_StrafeTarget>();
+    strafe.keyCode = KeyCode::T;
+    strafe.strafeTarget = &loose;
+    auto& move = loose.AddComponent<Example_MoveToDestination>();
+    move.keyCode = KeyCode::N;
+    move.target = &loose;
+    auto& button = loose.AddComponent<Example_FireInputButtonFromCode>();
+    loose.AddComponent<Example_ContextualActionBoilerplate>().alsoInsertThisActionIntoJumpActionKey = true;
     TheRuntime.RunFrame();
-    Tap(KeyCode::K);
+    for (KeyCode key :
+         {KeyCode::K, KeyCode::M, KeyCode::G, KeyCode::H, KeyCode::L, KeyCode::P, KeyCode::T, KeyCode::N, KeyCode::Q})
+        Tap(key);
+    button.FireJumpParkour();
+    TheRuntime.RunFrame();
+    EXPECT_EQ(Log.Count(Engine::LogLevel::Error), 1);
     EXPECT_EQ(Log.Count(Engine::LogLevel::Error, "VZCharacter component not found, can't do anything."), 1);
 }
 
