@@ -1,0 +1,164 @@
+#include "content/scenes/runner.h"
+
+#include "content/body/characters.h"
+#include "content/body/skeleton.h"
+#include "content/motion/locomotion_set.h"
+#include "content/motion/motion_database.h"
+#include "engine/animation/animator.h"
+#include "engine/core/log.h"
+#include "engine/input/input_state.h"
+#include "engine/physics/character_controller.h"
+#include "engine/render/render_components.h"
+#include "engine/scene/world.h"
+#include "motion/animator/controller_wrapper.h"
+#include "motion/animator/kiv_animator.h"
+#include "motion/animator/root_motion.h"
+#include "motion/animator/search_manager.h"
+#include "motion/animator/trajectory_generator.h"
+
+#include <algorithm>
+
+namespace Content
+{
+namespace
+{
+// The capsule of a 1.8 m runner, metres.
+constexpr float k_capsuleHeight = 1.8f;
+constexpr float k_capsuleRadius = 0.3f;
+
+// The running record: 5 m/s at full stick, the trajectory's position and facing biases, and how
+// fast the animator turns the body toward the goal when a clip falls short of it.
+constexpr float k_positionBias = 18.0f;
+constexpr float k_directionBias = 15.0f;
+constexpr float k_angularWarpRate = 30.0f; // degrees a second
+constexpr float k_angularWarpThreshold = 1.0f;
+
+void AddBody(Engine::Object& a_runner, int a_character)
+{
+    const auto characters = Characters();
+    const CharacterLook& look =
+        characters[static_cast<size_t>(std::clamp<int>(a_character, 0, static_cast<int>(characters.size()) - 1))];
+    a_runner.AddComponent<Engine::Animator>(HumanSkeleton());
+    auto& skin = a_runner.AddComponent<Engine::SkinnedMeshRenderer>();
+    skin.Mesh = MakeCharacterMesh(look);
+    skin.SetSharedMaterial(CharacterMaterial());
+    a_runner.AddComponent<SkinToBones>();
+}
+
+Engine::Vec3 BonePosition(const Engine::Animator& a_animator, Engine::HumanBone a_bone)
+{
+    const Engine::Transform* bone = a_animator.BoneTransform(a_bone);
+    return bone ? bone->Position() : Engine::Vec3{0.0f};
+}
+
+const char* StateName(Kiv::EKivStates a_state)
+{
+    switch (a_state)
+    {
+    case Kiv::EKivStates::Matching: return "Matching";
+    case Kiv::EKivStates::Event: return "Event";
+    case Kiv::EKivStates::Idle: return "Idle";
+    case Kiv::EKivStates::LoopBlend: return "LoopBlend";
+    case Kiv::EKivStates::Invalid: break;
+    }
+    return "Invalid";
+}
+} // namespace
+
+Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position, float a_yaw, Engine::Object* a_camera,
+                          int a_character)
+{
+    if (!a_world.FindObjectOfType<Kiv::KivSearchManager>())
+        a_world.CreateObject("Motion Search").AddComponent<Kiv::KivSearchManager>().m_maxSearchesPerFrame = 8;
+
+    Engine::Object& runner = a_world.CreateObject(k_runnerName);
+    runner.SetTag("Player");
+    runner.GetTransform().SetPositionAndRotation(a_position, Engine::YawRotation(a_yaw));
+    auto& capsule = runner.AddComponent<Engine::CharacterController>();
+    capsule.SetHeight(k_capsuleHeight);
+    capsule.SetRadius(k_capsuleRadius);
+    capsule.SetCenter({0.0f, k_capsuleHeight * 0.5f, 0.0f});
+    auto& wrapper = runner.AddComponent<KivGameplay::CapsuleControllerWrapper>();
+    AddBody(runner, a_character);
+
+    // The stick's axes, for every generator that reads them.
+    Kiv::KivTrajectoryGenerator::AxisReader = [](std::string_view a_axis)
+    {
+        const Engine::InputState* input = Engine::InputState::Current();
+        return input ? input->Axis(a_axis) : 0.0f;
+    };
+    auto& generator = runner.AddComponent<Kiv::KivTrajectoryGenerator>();
+    generator.m_maxSpeed = k_runModeSpeed;
+    generator.m_posBias = k_positionBias;
+    generator.m_dirBias = k_directionBias;
+    generator.m_camTransform = a_camera;
+
+    auto& applicator = runner.AddComponent<Kiv::KivRootMotionApplicator>();
+    applicator.SetControllerWrapper(&wrapper);
+    applicator.SetEnableGravity(true);
+
+    auto& animator = runner.AddComponent<Kiv::KivAnimator>();
+    animator.m_rootMotionMode = Kiv::EKivRootMotion::RootMotionApplicator;
+    animator.m_angularErrorWarpRate = k_angularWarpRate;
+    animator.m_angularErrorWarpThreshold = k_angularWarpThreshold;
+    const Engine::Result<std::shared_ptr<Kiv::KivAnimData>> database = MotionDatabase();
+    if (database)
+        animator.m_animData = {database.Value()};
+    else
+    {
+        static bool s_told = false;
+        if (!s_told)
+            Engine::Log::Error("The runner stands still: {}: {}", database.Error().File, database.Error().Reason);
+        s_told = true;
+        animator.SetEnabled(false);
+    }
+    return runner;
+}
+
+void SkinToBones::Start()
+{
+    auto* animator = GetObject().GetComponent<Engine::Animator>();
+    auto* skin = GetObject().GetComponent<Engine::SkinnedMeshRenderer>();
+    if (!animator || !skin || !animator->Avatar())
+        return;
+    const Engine::Skeleton& skeleton = *animator->Avatar();
+    std::vector<Engine::JointTransform> model(skeleton.RestPose().size());
+    Engine::LocalToModel(skeleton, skeleton.RestPose(), model);
+    skin->Bones.clear();
+    skin->BindPoses.clear();
+    for (int joint = 0; joint < skeleton.JointCount(); ++joint)
+    {
+        Engine::Transform* bone = animator->JointBone(joint);
+        skin->Bones.push_back(bone ? &bone->GetObject() : nullptr);
+        const Engine::JointTransform& rest = model[static_cast<size_t>(joint)];
+        skin->BindPoses.push_back(glm::inverse(Engine::Compose(rest.Position, rest.Rotation)));
+    }
+}
+
+std::optional<RunnerReadout> ReadRunner(const Engine::World& a_world)
+{
+    const Engine::Object* runner = a_world.Find(k_runnerName);
+    if (!runner)
+        return std::nullopt;
+    RunnerReadout readout;
+    const Engine::Transform& transform = runner->GetTransform();
+    readout.Position = transform.Position();
+    readout.Yaw = Engine::EulerAngles(transform.Rotation()).y;
+    if (const auto* wrapper = runner->GetComponent<KivGameplay::CapsuleControllerWrapper>())
+        readout.Grounded = wrapper->IsGrounded();
+    if (const auto* animator = runner->GetComponent<Kiv::KivAnimator>())
+    {
+        readout.Mode = StateName(animator->CurrentState());
+        if (animator->CurrentAnimData())
+            readout.Pose = animator->ChosenPoseId();
+    }
+    if (const auto* body = runner->GetComponent<Engine::Animator>())
+    {
+        readout.LeftToe = BonePosition(*body, Engine::HumanBone::LeftToes);
+        readout.RightToe = BonePosition(*body, Engine::HumanBone::RightToes);
+        readout.LeftHand = BonePosition(*body, Engine::HumanBone::LeftHand);
+        readout.RightHand = BonePosition(*body, Engine::HumanBone::RightHand);
+    }
+    return readout;
+}
+} // namespace Content
