@@ -71,7 +71,9 @@ std::vector<MotionRecipe> LocomotionRecipes()
                 recipe.Name = fmt::format("{}Start_{}{}", name, k_directions[k], LeadName(right));
                 recipe.Kind = MotionKind::Start;
                 recipe.Path.MaxSpeed = speed;
-                recipe.Sticks = {{0.0f, Vec2{0.0f}}, {0.3f, Direction(45.0f * static_cast<float>(k))}};
+                // Standing for as long as the trajectory looks back, so that the clip's first
+                // usable pose still stands.
+                recipe.Sticks = {{0.0f, Vec2{0.0f}}, {0.5f, Direction(45.0f * static_cast<float>(k))}};
                 recipe.Style.LeadRight = right;
                 recipes.push_back(recipe);
             }

@@ -115,6 +115,52 @@ std::shared_ptr<KivAnimationClipComposite> MakeComposite(const std::string& a_na
     return composite;
 }
 
+// How much a pose's cost counts in the search, by where it lies. Steady loops are favoured, so
+// that a clip which passes through steady running does not stand in for them. The ends of a clip
+// that does not loop have trajectories reaching past the clip, made up by extrapolation, and a
+// clip played to its end forces a search every frame, with blends in which the feet slide: they
+// are held well back.
+constexpr float k_loopFavour = 0.85f;
+constexpr float k_passingFavour = 1.2f;
+constexpr float k_edgeFavour = 3.0f;
+
+void AddPoseFavour(KivAnimationClipComposite& a_composite, const MotionRecipe& a_recipe, float a_length)
+{
+    auto& track = *a_composite.Tracks.PoseFavourTrack;
+    std::vector<float> values;
+    if (a_recipe.SteadySpeed > 0.0f)
+    {
+        track.AddTag(0.0f, a_length);
+        values.push_back(k_loopFavour);
+    }
+    else if (a_recipe.Kind != MotionKind::TurnOnSpot)
+    {
+        const float past = -MotionTrajectoryTimes().front();
+        const float future = MotionTrajectoryTimes().back();
+        // Clips that begin under way made up their past; those that end under way, their future.
+        // The first range holding a time gives its value.
+        if (a_recipe.Kind != MotionKind::Start)
+        {
+            track.AddTag(0.0f, past);
+            values.push_back(k_edgeFavour);
+        }
+        if (a_recipe.Kind != MotionKind::Stop)
+        {
+            track.AddTag(std::max(0.0f, a_length - future), a_length);
+            values.push_back(k_edgeFavour);
+        }
+        // Stops are the one way to come to rest and stay neutral.
+        if (a_recipe.Kind != MotionKind::Stop)
+        {
+            track.AddTag(0.0f, a_length);
+            values.push_back(k_passingFavour);
+        }
+    }
+    track.FitValues();
+    for (size_t range = 0; range < values.size(); ++range)
+        track.SetTagValue(static_cast<int>(range), values[range]);
+}
+
 // The turn clips on the spot also start the turn events: the one contact is where the runner
 // stands, facing the way the turn ends.
 void AddTurnEvent(KivAnimationClipComposite& a_composite, const Engine::AnimationClip& a_clip, float a_angle)
@@ -229,6 +275,7 @@ Engine::Result<MotionAssetsSummary> WriteMotionAssets(const std::filesystem::pat
         for (const auto& [name, tags] : uses)
         {
             auto composite = MakeComposite(name, file.Value(), *clip, tags, PaceTags(recipe.Name));
+            AddPoseFavour(*composite, recipe, clip->Length);
             if (recipe.Kind == MotionKind::TurnOnSpot)
                 AddTurnEvent(*composite, *clip, recipe.Path.StrafeYaw);
             if (Engine::Result<void> saved = save(composite); !saved)

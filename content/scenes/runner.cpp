@@ -32,6 +32,11 @@ constexpr float k_positionBias = 18.0f;
 constexpr float k_directionBias = 15.0f;
 constexpr float k_angularWarpRate = 30.0f; // degrees a second
 constexpr float k_angularWarpThreshold = 1.0f;
+// Seconds between searches: a new pose at most this often, so that a clip plays long enough for
+// its feet to stay planted.
+constexpr float k_searchInterval = 0.05f;
+constexpr float k_predictionEntries = 120.0f; // over the prediction's horizon
+constexpr float k_currentPoseFavour = 0.8f;   // factor on the cost of the pose playing
 
 void AddBody(Engine::Object& a_runner, int a_character)
 {
@@ -43,6 +48,7 @@ void AddBody(Engine::Object& a_runner, int a_character)
     skin.Mesh = MakeCharacterMesh(look);
     skin.SetSharedMaterial(CharacterMaterial());
     a_runner.AddComponent<SkinToBones>();
+    a_runner.AddComponent<FeetAboveGround>();
 }
 
 Engine::Vec3 BonePosition(const Engine::Animator& a_animator, Engine::HumanBone a_bone)
@@ -92,6 +98,9 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
     generator.m_posBias = k_positionBias;
     generator.m_dirBias = k_directionBias;
     generator.m_camTransform = a_camera;
+    // A goal point stands for the prediction entry before its time, so many short entries keep the
+    // goal where the runner will really be: 1/120 s early rather than a twentieth of the horizon.
+    generator.p_sampleRate = k_predictionEntries;
 
     auto& applicator = runner.AddComponent<Kiv::KivRootMotionApplicator>();
     applicator.SetControllerWrapper(&wrapper);
@@ -101,6 +110,15 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
     animator.m_rootMotionMode = Kiv::EKivRootMotion::RootMotionApplicator;
     animator.m_angularErrorWarpRate = k_angularWarpRate;
     animator.m_angularErrorWarpThreshold = k_angularWarpThreshold;
+    animator.m_updateInterval = k_searchInterval;
+    // Keep playing the clip under way while its own future stays close to the goal, and let another
+    // win only when it is clearly better: every change of clip is a blend in which feet can slide.
+    animator.m_nextPoseToleranceTest = true;
+    // The past of the goal is the playing pose's own: the recorded history, sampled at 30 Hz and
+    // trimmed to the first past time, does not always reach back that far.
+    animator.m_pastTrajectoryMode = Kiv::EPastTrajectoryMode::CopyFromCurrentPose;
+    animator.SetFavourCurrentPose(true, k_currentPoseFavour);
+    animator.SetCalibrationData(std::string("General"));
     const Engine::Result<std::shared_ptr<Kiv::KivAnimData>> database = MotionDatabase();
     if (database)
         animator.m_animData = {database.Value()};
@@ -132,6 +150,32 @@ void SkinToBones::Start()
         skin->Bones.push_back(bone ? &bone->GetObject() : nullptr);
         const Engine::JointTransform& rest = model[static_cast<size_t>(joint)];
         skin->BindPoses.push_back(glm::inverse(Engine::Compose(rest.Position, rest.Rotation)));
+    }
+}
+
+void FeetAboveGround::OnAnimatorIK(int)
+{
+    auto* animator = GetObject().GetComponent<Engine::Animator>();
+    if (!animator)
+        return;
+    // The capsule keeps its skin width off the ground.
+    const auto* capsule = GetObject().GetComponent<Engine::CharacterController>();
+    const float ground = GetTransform().Position().y - (capsule ? capsule->SkinWidth() : 0.0f);
+    for (const bool left : {true, false})
+    {
+        const Engine::LimbGoal goal = left ? Engine::LimbGoal::LeftFoot : Engine::LimbGoal::RightFoot;
+        const Engine::Transform* foot =
+            animator->BoneTransform(left ? Engine::HumanBone::LeftFoot : Engine::HumanBone::RightFoot);
+        const Engine::Transform* toes =
+            animator->BoneTransform(left ? Engine::HumanBone::LeftToes : Engine::HumanBone::RightToes);
+        if (!foot || !toes)
+            continue;
+        const Engine::Vec3 ankle = foot->Position();
+        const Engine::Vec3 heel = ankle + foot->Rotation() * Engine::Vec3{0.0f, -k_ankleHeight, -k_heelBack};
+        const float below = std::max(ground + k_toeHeight - toes->Position().y, ground - heel.y);
+        animator->SetIKPositionWeight(goal, below > 0.0f ? 1.0f : 0.0f);
+        if (below > 0.0f)
+            animator->SetIKPosition(goal, ankle + Engine::Vec3{0.0f, below, 0.0f});
     }
 }
 

@@ -35,6 +35,15 @@ public:
     void Start() override;
 };
 
+// Keeps each foot out of the ground it stands on (the height of its object): where a blend of two
+// poses would take the ball of the foot or the heel below the sole's height, the leg reaches
+// that much higher.
+class FeetAboveGround : public Engine::Component
+{
+public:
+    void OnAnimatorIK(int a_layer) override;
+};
+
 // What a trace shows of the runner, world positions in metres; none when the scene has none.
 struct RunnerReadout
 {
