@@ -177,15 +177,10 @@ private:
                               m_skeleton.JointName(a_joint), indent, indent, offset.x, offset.y, offset.z, indent,
                               top ? 6 : 3, top ? "Xposition Yposition Zposition " : "",
                               k_orders[static_cast<size_t>(m_orders[static_cast<size_t>(a_joint + 1)])].Channels);
-        bool leaf = true;
+        // Leaves carry no end site: a reader would make a joint of it.
         for (int child = a_joint + 1; child < m_skeleton.JointCount(); ++child)
             if (m_skeleton.Parent(child) == a_joint)
-            {
-                leaf = false;
                 Hierarchy(child, a_depth + 1, a_text);
-            }
-        if (leaf)
-            a_text += fmt::format("{}  End Site\n{}  {{\n{}    OFFSET 0 0 0\n{}  }}\n", indent, indent, indent, indent);
         a_text += indent + "}\n";
     }
 
