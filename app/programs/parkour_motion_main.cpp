@@ -1,6 +1,6 @@
 // Makes the game's motion: parkour-motion assets FOLDER writes the authoring assets the bake reads;
 // parkour-motion calibrate BAKED -o DATABASE adds the calibration sets to a baked database;
-// parkour-motion sheets FOLDER draws a contact sheet of every clip.
+// parkour-motion sheets FOLDER [--clip NAME...] draws a contact sheet of every clip (or those named).
 
 #include "content/body/characters.h"
 #include "content/body/skeleton.h"
@@ -52,7 +52,7 @@ int Calibrate(const std::filesystem::path& a_baked, const std::filesystem::path&
     return 0;
 }
 
-int Sheets(const std::filesystem::path& a_folder)
+int Sheets(const std::filesystem::path& a_folder, const std::vector<std::string>& a_only)
 {
     std::filesystem::create_directories(a_folder);
     const Engine::MeshPtr mesh = Content::MakeCharacterMesh(Content::Characters().front());
@@ -63,6 +63,8 @@ int Sheets(const std::filesystem::path& a_folder)
         clips.push_back(move.Clip);
     for (const auto& clip : clips)
     {
+        if (!a_only.empty() && std::find(a_only.begin(), a_only.end(), clip->Name) == a_only.end())
+            continue;
         Content::ContactSheetSettings settings;
         settings.FaceSide = true;
         const std::string error = Content::SaveContactSheet(*clip, *Content::HumanSkeleton(), mesh,
@@ -88,6 +90,8 @@ int main(int argc, char** argv)
     calibrate->add_option("-o,--output", database, "The database to write")->required();
     CLI::App* sheets = cli.add_subcommand("sheets", "Draw a contact sheet of every clip");
     sheets->add_option("folder", folder, "The folder to write the pictures into")->required();
+    std::vector<std::string> only;
+    sheets->add_option("--clip", only, "Only these clips, by name");
     try
     {
         cli.parse(argc, argv);
@@ -107,5 +111,5 @@ int main(int argc, char** argv)
         return WriteAssets(folder);
     if (*calibrate)
         return Calibrate(baked, database);
-    return Sheets(folder);
+    return Sheets(folder, only);
 }

@@ -175,6 +175,8 @@ void AddTurnEvent(KivAnimationClipComposite& a_composite, const Engine::Animatio
 }
 } // namespace
 
+Kiv::ETags MotionFavourTag(const std::string& a_name) { return Favour(a_name); }
+
 const std::vector<float>& MotionTrajectoryTimes()
 {
     static const std::vector<float> times = {-0.4f, -0.2f, 0.2f, 0.4f, 0.7f, 1.0f};
@@ -259,10 +261,12 @@ Engine::Result<MotionAssetsSummary> WriteMotionAssets(const std::filesystem::pat
             idles[recipe.Name] = file.Value();
             continue;
         }
-        // Crouched clips move sideways facing one way: they serve crouching while strafing, and
-        // those that face the way they go serve crouching alone as well.
+        // Crouched clips that keep facing one way serve crouching while strafing; those that face
+        // the way they go serve crouching alone, the straight ahead ones both.
         std::vector<std::pair<std::string, ETags>> uses;
-        if (recipe.Kind == MotionKind::Crouch)
+        if (recipe.Style.Crouch && recipe.Kind != MotionKind::Crouch && recipe.Kind != MotionKind::Idle)
+            uses.emplace_back(recipe.Name, Tag("Crouch"));
+        else if (recipe.Kind == MotionKind::Crouch)
         {
             uses.emplace_back(recipe.Name, Tag("Crouch") | Tag("Strafe"));
             if (recipe.Name.starts_with("Crouch_Forward"))

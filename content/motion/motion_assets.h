@@ -6,6 +6,7 @@
 // names. parkour-bake turns the settings into the database.
 
 #include "engine/core/result.h"
+#include "motion/database/tags.h"
 
 #include <filesystem>
 #include <string>
@@ -24,6 +25,9 @@ const std::vector<std::string>& MotionEventNames();
 // Seconds between two baked poses, and the trajectory the search compares: past points negative.
 inline constexpr float k_motionPoseInterval = 0.05f;
 const std::vector<float>& MotionTrajectoryTimes();
+
+// The bit of a favour tag of the database by name; none for a name it lacks.
+Kiv::ETags MotionFavourTag(const std::string& a_name);
 
 // The favour-tag id (1 to 32) a big jump holds.
 inline constexpr int k_bigJumpFavourTag = 22;

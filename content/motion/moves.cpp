@@ -92,7 +92,8 @@ void Solve(const MoveKey& a_key, std::array<Quat, k_bodyJointCount>& a_world, Ve
         const float toeY = (ankle + flatFoot * Vec3{0.0f, k_toeHeight - k_ankleHeight, k_toeForward}).y;
         const float heelY = (ankle + flatFoot * Vec3{0.0f, -k_ankleHeight, -k_heelBack}).y;
         ankle.y += std::max({0.0f, k_toeHeight - toeY, -heelY});
-        const Vec3 tucked = a_pelvis + pelvisRotation * Vec3{side * 0.11f, -0.42f + place.y, 0.22f + place.x};
+        // Tucked: the knees up to the chest, the heels under the seat.
+        const Vec3 tucked = a_pelvis + pelvisRotation * Vec3{side * 0.11f, -0.22f + place.y, 0.12f + place.x};
         ankle = ankle + (tucked - ankle) * a_key.Tuck;
         const Quat footRotation = Engine::Slerp(flatFoot, pelvisRotation * flatFoot, a_key.Tuck);
 
@@ -119,6 +120,28 @@ void Solve(const MoveKey& a_key, std::array<Quat, k_bodyJointCount>& a_world, Ve
         joint(left ? BodyJoint::LeftLowerArm : BodyJoint::RightLowerArm) = fore;
         joint(left ? BodyJoint::LeftHand : BodyJoint::RightHand) = fore;
     }
+}
+
+// How far the trunk and head reach out from their joints, metres: what touches the ground in a roll.
+constexpr float k_rollClearance = 0.1f;
+
+// The height of the lowest joint of the body posed by a_world (rotations) with the hips at a_pelvis.
+float LowestPoint(const Engine::Skeleton& a_skeleton, const std::array<Quat, k_bodyJointCount>& a_world,
+                  const Vec3& a_pelvis)
+{
+    std::array<Vec3, k_bodyJointCount> positions{};
+    float lowest = a_pelvis.y;
+    for (int joint = 0; joint < a_skeleton.JointCount(); ++joint)
+    {
+        const int parent = a_skeleton.Parent(joint);
+        positions[static_cast<size_t>(joint)] =
+            parent < 0
+                ? a_pelvis
+                : positions[static_cast<size_t>(parent)] +
+                      a_world[static_cast<size_t>(parent)] * a_skeleton.RestPose()[static_cast<size_t>(joint)].Position;
+        lowest = std::min(lowest, positions[static_cast<size_t>(joint)].y);
+    }
+    return lowest;
 }
 
 // Standing at rest: where every move begins or ends.
@@ -329,6 +352,10 @@ std::shared_ptr<Engine::AnimationClip> MakeMoveClip(const std::string& a_name, c
         const MoveKey key = At(a_keys, time);
         Vec3 pelvis{0.0f};
         Solve(key, world, pelvis);
+        // A body turning over rolls on whatever part of it is lowest: the hips rise or sink until
+        // that part touches the ground.
+        if (key.Tuck > 0.0f)
+            pelvis.y += std::min(1.0f, 2.5f * key.Tuck) * (k_rollClearance - LowestPoint(skeleton, world, pelvis));
         for (int joint = 0; joint < skeleton.JointCount(); ++joint)
         {
             const int parent = skeleton.Parent(joint);

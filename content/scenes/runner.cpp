@@ -3,6 +3,7 @@
 #include "content/body/characters.h"
 #include "content/body/skeleton.h"
 #include "content/motion/locomotion_set.h"
+#include "content/motion/motion_assets.h"
 #include "content/motion/motion_database.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
@@ -36,6 +37,7 @@ constexpr float k_angularWarpThreshold = 1.0f;
 // its feet to stay planted.
 constexpr float k_searchInterval = 0.05f;
 constexpr float k_predictionEntries = 120.0f; // over the prediction's horizon
+constexpr float k_paceFavour = 0.6f;          // factor on the cost of poses of the runner's pace
 constexpr float k_currentPoseFavour = 0.8f;   // factor on the cost of the pose playing
 
 void AddBody(Engine::Object& a_runner, int a_character)
@@ -118,6 +120,8 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
     // trimmed to the first past time, does not always reach back that far.
     animator.m_pastTrajectoryMode = Kiv::EPastTrajectoryMode::CopyFromCurrentPose;
     animator.SetFavourCurrentPose(true, k_currentPoseFavour);
+    // Running: the poses of running are favoured over those of walking, starts and stops included.
+    animator.SetFavourTags(MotionFavourTag("Run"), k_paceFavour);
     animator.SetCalibrationData(std::string("General"));
     const Engine::Result<std::shared_ptr<Kiv::KivAnimData>> database = MotionDatabase();
     if (database)
