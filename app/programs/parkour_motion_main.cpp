@@ -1,14 +1,17 @@
 // Makes the game's motion: parkour-motion assets FOLDER writes the authoring assets the bake reads;
 // parkour-motion calibrate BAKED -o DATABASE adds the calibration sets to a baked database;
-// parkour-motion sheets FOLDER [--clip NAME...] draws a contact sheet of every clip (or those named).
+// parkour-motion sheets FOLDER [--clip NAME...] [--capture FILE...] draws a contact sheet of every
+// clip (or those named), or of motion files shown on the body, to compare with.
 
 #include "content/body/characters.h"
 #include "content/body/skeleton.h"
+#include "content/motion/capture_view.h"
 #include "content/motion/contact_sheet.h"
 #include "content/motion/locomotion_set.h"
 #include "content/motion/motion_assets.h"
 #include "content/motion/motion_database.h"
 #include "content/motion/moves.h"
+#include "engine/animation/animation_import.h"
 #include "engine/core/asset_library.h"
 
 #include <CLI/CLI.hpp>
@@ -52,15 +55,30 @@ int Calibrate(const std::filesystem::path& a_baked, const std::filesystem::path&
     return 0;
 }
 
-int Sheets(const std::filesystem::path& a_folder, const std::vector<std::string>& a_only)
+int Sheets(const std::filesystem::path& a_folder, const std::vector<std::string>& a_only,
+           const std::vector<std::string>& a_captures)
 {
     std::filesystem::create_directories(a_folder);
     const Engine::MeshPtr mesh = Content::MakeCharacterMesh(Content::Characters().front());
     std::vector<std::shared_ptr<Engine::AnimationClip>> clips;
-    for (const Content::MotionRecipe& recipe : Content::LocomotionRecipes())
-        clips.push_back(Content::MakeClip(recipe));
-    for (const Content::MoveClip& move : Content::MoveClips())
-        clips.push_back(move.Clip);
+    if (a_captures.empty())
+    {
+        for (const Content::MotionRecipe& recipe : Content::LocomotionRecipes())
+            clips.push_back(Content::MakeClip(recipe));
+        for (const Content::MoveClip& move : Content::MoveClips())
+            clips.push_back(move.Clip);
+    }
+    for (const std::string& file : a_captures)
+    {
+        const Engine::AnimationImport capture = Engine::ImportAnimation(file);
+        if (!capture.Ok())
+            return Fail(capture.Error);
+        for (const auto& clip : capture.Clips)
+            if (auto shown = Content::ShowOnBody(*clip, *capture.Skeleton))
+                clips.push_back(shown);
+            else
+                return Fail(fmt::format("{}: no hips, legs or neck to show", file));
+    }
     for (const auto& clip : clips)
     {
         if (!a_only.empty() && std::find(a_only.begin(), a_only.end(), clip->Name) == a_only.end())
@@ -92,6 +110,8 @@ int main(int argc, char** argv)
     sheets->add_option("folder", folder, "The folder to write the pictures into")->required();
     std::vector<std::string> only;
     sheets->add_option("--clip", only, "Only these clips, by name");
+    std::vector<std::string> captures;
+    sheets->add_option("--capture", captures, "Draw these motion files on the body instead");
     try
     {
         cli.parse(argc, argv);
@@ -111,5 +131,5 @@ int main(int argc, char** argv)
         return WriteAssets(folder);
     if (*calibrate)
         return Calibrate(baked, database);
-    return Sheets(folder, only);
+    return Sheets(folder, only, captures);
 }
