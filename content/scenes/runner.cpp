@@ -59,18 +59,6 @@ Engine::Vec3 BonePosition(const Engine::Animator& a_animator, Engine::HumanBone 
     return bone ? bone->Position() : Engine::Vec3{0.0f};
 }
 
-const char* StateName(Kiv::EKivStates a_state)
-{
-    switch (a_state)
-    {
-    case Kiv::EKivStates::Matching: return "Matching";
-    case Kiv::EKivStates::Event: return "Event";
-    case Kiv::EKivStates::Idle: return "Idle";
-    case Kiv::EKivStates::LoopBlend: return "LoopBlend";
-    case Kiv::EKivStates::Invalid: break;
-    }
-    return "Invalid";
-}
 } // namespace
 
 Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position, float a_yaw, Engine::Object* a_camera,
@@ -196,7 +184,6 @@ std::optional<RunnerReadout> ReadRunner(const Engine::World& a_world)
         readout.Grounded = wrapper->IsGrounded();
     if (const auto* animator = runner->GetComponent<Kiv::KivAnimator>())
     {
-        readout.Mode = StateName(animator->CurrentState());
         if (animator->CurrentAnimData())
             readout.Pose = animator->ChosenPoseId();
     }

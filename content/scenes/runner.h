@@ -9,7 +9,6 @@
 #include "engine/scene/component.h"
 
 #include <optional>
-#include <string>
 
 namespace Engine
 {
@@ -50,7 +49,6 @@ struct RunnerReadout
     Engine::Vec3 Position{0.0f};
     float Yaw = 0.0f; // degrees
     bool Grounded = false;
-    std::string Mode; // the animator's state: "Matching", "Idle", "Event", "LoopBlend"
     std::optional<int> Pose;
     Engine::Vec3 LeftToe{0.0f};
     Engine::Vec3 RightToe{0.0f};
