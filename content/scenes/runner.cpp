@@ -37,6 +37,7 @@ constexpr float k_angularWarpThreshold = 1.0f;
 // its feet to stay planted.
 constexpr float k_searchInterval = 0.05f;
 constexpr float k_predictionEntries = 120.0f; // over the prediction's horizon
+constexpr float k_blendTime = 0.25f;          // seconds of a cross-fade between two poses
 constexpr float k_paceFavour = 0.6f;          // factor on the cost of poses of the runner's pace
 constexpr float k_currentPoseFavour = 0.8f;   // factor on the cost of the pose playing
 
@@ -101,6 +102,7 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
     animator.m_angularErrorWarpRate = k_angularWarpRate;
     animator.m_angularErrorWarpThreshold = k_angularWarpThreshold;
     animator.m_updateInterval = k_searchInterval;
+    animator.m_matchBlendTime = k_blendTime;
     // Keep playing the clip under way while its own future stays close to the goal, and let another
     // win only when it is clearly better: every change of clip is a blend in which feet can slide.
     animator.m_nextPoseToleranceTest = true;
