@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
+#include "engine/scene/scope_exit.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 
@@ -188,8 +189,20 @@ Quat Animator::RootRotation() const
 
 void Animator::RunPhase(World& a_world, bool a_physicsStep)
 {
-    // Callbacks may enable, disable and destroy animators while the step runs.
-    std::vector<Ref<Animator>> animators;
+    // Callbacks may enable, disable and destroy animators while the step runs, so the step walks
+    // references. The list is kept between steps; a step run from inside a step has its own.
+    static std::vector<Ref<Animator>> s_kept;
+    static bool s_running = false;
+    std::vector<Ref<Animator>> nested;
+    std::vector<Ref<Animator>>& animators = s_running ? nested : s_kept;
+    const bool outermost = !s_running;
+    s_running = true;
+    const ScopeExit leave{[&animators, outermost]
+                          {
+                              animators.clear();
+                              if (outermost)
+                                  s_running = false;
+                          }};
     for (Animator* animator : ActiveAnimators())
         if (&animator->GetWorld() == &a_world &&
             (animator->UpdateMode == AnimatorUpdateMode::AnimatePhysics) == a_physicsStep)
@@ -225,15 +238,20 @@ void Animator::Apply(float a_deltaTime)
     DeliverEvents(*graph);
     if (!watch.Alive())
         return;
-    for (Component* component : GetObject().Components())
+    // A receiver may add components; it is handed the list as it stood.
+    GetObject().CollectComponents(m_receivers);
+    for (Component* component : m_receivers)
         if (component->IsActiveAndEnabled())
             component->OnAnimatorMove();
     if (!watch.Alive())
         return;
     for (int layer = 0; layer < LayerCount(); ++layer)
-        for (Component* component : GetObject().Components())
+    {
+        GetObject().CollectComponents(m_receivers);
+        for (Component* component : m_receivers)
             if (component->IsActiveAndEnabled())
                 component->OnAnimatorIK(layer);
+    }
     if (!watch.Alive())
         return;
     ReachLimbs();

@@ -155,6 +155,7 @@ private:
     Vec3 m_angularVelocity{0.0f};
     std::array<LimbTarget, k_limbGoalCount> m_goals{};
     std::vector<AnimationEvent> m_eventsToDeliver;
+    std::vector<Component*> m_receivers; // the object's components, gathered for each callback
 };
 
 // Adds the animation steps to a frame loop: animators that animate with physics run after each

@@ -68,10 +68,16 @@ void Object::CollectSubtree(std::vector<Object*>& a_out, bool a_includeInactive)
 std::vector<Component*> Object::Components() const
 {
     std::vector<Component*> all;
-    all.reserve(m_components.size());
-    for (const auto& component : m_components)
-        all.push_back(component.get());
+    CollectComponents(all);
     return all;
+}
+
+void Object::CollectComponents(std::vector<Component*>& a_out) const
+{
+    a_out.clear();
+    a_out.reserve(m_components.size());
+    for (const auto& component : m_components)
+        a_out.push_back(component.get());
 }
 
 void Object::SendMessage(std::string_view a_method, const MessageArgument& a_argument, SendMessageOptions a_options)

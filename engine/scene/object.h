@@ -77,6 +77,8 @@ public:
 
     // Every component, in the order they were added.
     std::vector<Component*> Components() const;
+    // The same into a list the caller keeps, so that a per-frame walk need not allocate.
+    void CollectComponents(std::vector<Component*>& a_out) const;
 
     // Calls the method of that name on every component of the object (disabled ones included),
     // with the optional argument. An inactive object receives nothing.

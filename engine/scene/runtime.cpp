@@ -1,5 +1,7 @@
 #include "engine/scene/runtime.h"
 
+#include "engine/scene/scope_exit.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -24,7 +26,7 @@ Runtime::~Runtime()
 Runtime::HookId Runtime::AddHook(FramePhase a_phase, std::function<void()> a_hook)
 {
     const HookId id = m_nextHookId++;
-    m_hooks.push_back({id, a_phase, std::move(a_hook)});
+    m_hooks.push_back({id, a_phase, std::make_shared<const std::function<void()>>(std::move(a_hook))});
     return id;
 }
 
@@ -35,7 +37,17 @@ void Runtime::RemoveHook(HookId a_id)
 
 void Runtime::RunHooks(FramePhase a_phase)
 {
-    std::vector<HookId> ids;
+    // A hook that runs a frame of its own gets a list of its own; the usual frame reuses one.
+    std::vector<HookId> nested;
+    std::vector<HookId>& ids = m_runningHooks ? nested : m_phaseHooks;
+    const bool outermost = !m_runningHooks;
+    m_runningHooks = true;
+    const ScopeExit leave{[this, outermost]
+                          {
+                              if (outermost)
+                                  m_runningHooks = false;
+                          }};
+    ids.clear();
     for (const Hook& hook : m_hooks)
         if (hook.Phase == a_phase)
             ids.push_back(hook.Id);
@@ -45,8 +57,8 @@ void Runtime::RunHooks(FramePhase a_phase)
             std::find_if(m_hooks.begin(), m_hooks.end(), [id](const Hook& a_hook) { return a_hook.Id == id; });
         if (found == m_hooks.end())
             continue;
-        const std::function<void()> run = found->Run; // the hook may remove itself
-        run();
+        const std::shared_ptr<const std::function<void()>> run = found->Run; // the hook may remove itself
+        (*run)();
     }
 }
 

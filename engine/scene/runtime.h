@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -72,7 +73,8 @@ private:
     {
         HookId Id = 0;
         FramePhase Phase = FramePhase::Input;
-        std::function<void()> Run;
+        // Shared so that a frame can hold on to a hook that removes itself without copying it.
+        std::shared_ptr<const std::function<void()>> Run;
     };
     void RunHooks(FramePhase a_phase);
     void ApplyFirstScene();
@@ -81,6 +83,8 @@ private:
     RuntimeOptions m_options;
     World m_world;
     std::vector<Hook> m_hooks;
+    std::vector<HookId> m_phaseHooks; // reused by each phase's run
+    bool m_runningHooks = false;
     HookId m_nextHookId = 1;
     std::chrono::steady_clock::time_point m_lastFrame;
     Clock* m_previousClock = nullptr;

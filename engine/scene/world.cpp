@@ -1,6 +1,7 @@
 #include "engine/scene/world.h"
 
 #include "engine/core/log.h"
+#include "engine/scene/scope_exit.h"
 
 #include <algorithm>
 
@@ -173,7 +174,16 @@ void World::RunStarts()
 template <typename Pass>
 void World::ForEachUpdating(Pass a_pass)
 {
-    const std::vector<Component*> components = m_components;
+    // The pass walks a copy: components created or destroyed by a callback do not disturb it.
+    if (m_passDepth == m_passLists.size())
+        m_passLists.emplace_back();
+    std::vector<Component*>& components = m_passLists[m_passDepth++];
+    components.assign(m_components.begin(), m_components.end());
+    const ScopeExit leave{[this, &components]
+                          {
+                              components.clear();
+                              --m_passDepth;
+                          }};
     for (Component* component : components)
         if (component->m_started && component->m_notifiedEnabled && !component->IsDestroying())
             a_pass(*component);

@@ -18,6 +18,7 @@
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/tween.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -167,6 +168,10 @@ private:
     bool m_quitRequested = false;
     bool m_shutDown = false;
     bool m_inFrame = false; // set by the Runtime while a frame runs
+    // The component lists that the passes walk, one per nesting depth, kept so that a frame does not
+    // allocate; a deque keeps outer lists in place while a nested pass adds one.
+    std::deque<std::vector<Component*>> m_passLists;
+    std::size_t m_passDepth = 0;
 
     std::mutex m_postedMutex;
     std::vector<std::function<void()>> m_posted;

@@ -144,6 +144,24 @@ void KivAnimator::SetLayerClip(int a_layerId, std::shared_ptr<const Engine::Anim
     layer->SetPrimaryClipTime(0.0f);
 }
 
+void KivAnimator::SetLayerPlayable(int a_layerId, Engine::AnimationNode a_node,
+                                   std::shared_ptr<const Engine::BoneMask> a_mask, float a_weight, bool a_footIK,
+                                   float a_playbackSpeed)
+{
+    KivLayer* layer = FindLayer(a_layerId);
+    if (!layer)
+    {
+        Engine::Log::Warning("KivAnimator: Trying to set a layer playableon an invalid layer. Layer is out of range "
+                             "and does not exist. Aborting");
+        return;
+    }
+    layer->ApplyHumanoidFootIK = a_footIK;
+    layer->SetLayerPlayable(a_node);
+    layer->SetMask(std::move(a_mask));
+    layer->SetWeight(a_weight);
+    layer->SetPlaybackSpeed(a_playbackSpeed);
+}
+
 void KivAnimator::SetLayerMask(int a_layerId, std::shared_ptr<const Engine::BoneMask> a_mask)
 {
     KivLayer* layer = FindLayer(a_layerId);

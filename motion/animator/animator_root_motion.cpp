@@ -106,15 +106,27 @@ void KivAnimator::OnAnimatorMove()
     }
     else
     {
-        // Events, which would add their own warps here, do not play yet.
-        const Engine::Vec3 warp{0.0f};
+        // An event warps toward its contacts and corrects no heading error.
+        Engine::Vec3 warp{0.0f};
+        Engine::Quat warpRotation = Engine::QuatIdentity();
         if (CurrentState() == EKivStates::Event)
         {
-            m_warp.PositionWarpThisFrame = warp;
-            m_warp.RotationWarpThisFrame = Engine::QuatIdentity();
+            EventWarpsThisFrame(warp, warpRotation);
+            m_warp.RotationWarpThisFrame = warpRotation;
         }
-        const Engine::Quat warpRotation = AngularErrorWarp();
-        const Engine::Vec3 delta = host->DeltaPosition();
+        else
+        {
+            warpRotation = AngularErrorWarp();
+        }
+        Engine::Vec3 delta = host->DeltaPosition();
+        // A stride warper lengthens or shortens the steps, and the event's warp with them.
+        if (ILongitudinalWarper* warper = LongitudinalWarper();
+            warper && m_rootMotionMode != EKivRootMotion::RootMotionApplicator_AngularErrorWarpingOnly)
+        {
+            const float scale = warper->RootMotionScale();
+            delta *= scale;
+            warp *= scale;
+        }
         if (m_rootMotionMode == EKivRootMotion::RootMotionApplicator_AngularErrorWarpingOnly)
         {
             if (sink)

@@ -29,12 +29,25 @@ public:
     {
         m_animator.m_warp.LongErrorWarpScale = 1.0f;
         m_animator.m_warp.LatErrorWarpAngle = 0.0f;
+        m_animator.PauseGeneratorForEvent();
         m_animator.m_timing.TimeSinceMotionUpdate = m_animator.m_updateInterval;
     }
     // Speed is smoothed here as well as in the phase itself: an event follows speed changes at
     // twice the rate.
-    void Update_Phase2() override { m_animator.SmoothPlaybackSpeed(); }
-    void DoExit() override { m_animator.PerformQueuedSwap(); }
+    void Update_Phase2() override
+    {
+        m_animator.UpdateEvent();
+        m_animator.SmoothPlaybackSpeed();
+    }
+    void DoExit() override
+    {
+        EventRun& event = m_animator.m_event;
+        event.EventType = EKivEventType::Standard;
+        event.WarpType = event.RotWarpType = event.TimeWarpType = EEventWarpType::None;
+        // However the event ends, the generator it paused moves again.
+        m_animator.ResumeGeneratorAfterEvent();
+        m_animator.PerformQueuedSwap();
+    }
 
 private:
     KivAnimator& m_animator;
@@ -71,6 +84,7 @@ public:
         m_animator.m_warp.LatErrorWarpAngle = 0.0f;
         m_animator.m_timing.TimeSinceMotionUpdate = m_animator.m_updateInterval;
     }
+    void Update_Phase2() override { m_animator.UpdateLoopBlend(); }
 
 private:
     KivAnimator& m_animator;

@@ -177,6 +177,10 @@ void KivAnimator::BlendToPose(const PoseData& a_pose, float a_speedMod, float a_
 void KivAnimator::SetupPoseInSlot(const PoseData& a_pose, KivPlayableState& a_slot, float a_speedMod,
                                   float a_timeOffset)
 {
+    // A user-built graph may be gone; its nodes, and the slots', went with it.
+    Engine::AnimationGraph* graph = KivPlayableGraph();
+    if (!graph)
+        return;
     if (m_collaborators.RiggingIntegration)
         m_collaborators.RiggingIntegration->FixRigTransforms();
     ClearPlayablesInSlot(a_slot);
@@ -210,7 +214,7 @@ void KivAnimator::SetupPoseInSlot(const PoseData& a_pose, KivPlayableState& a_sl
             const float time = a_pose.Time + c * ((e + o) * m);
             if (a_pose.Time < composite->ClipALength)
             {
-                node = m_graph.Graph->CreateMixer(2);
+                node = graph->CreateMixer(2);
                 node.Connect(0, clip(composite->ClipIdA, time, v * m * c), 1.0f);
                 // The second clip is timed when the first one ends.
                 node.Connect(1, clip(composite->ClipIdB, 0.0f, v * m * c), 0.0f);
@@ -227,7 +231,7 @@ void KivAnimator::SetupPoseInSlot(const PoseData& a_pose, KivPlayableState& a_sl
         {
             c = space->PlaybackSpeed;
             const float firstLength = clipLength(space->ClipIds.front());
-            node = m_graph.Graph->CreateMixer(static_cast<int>(space->ClipIds.size()));
+            node = graph->CreateMixer(static_cast<int>(space->ClipIds.size()));
             for (std::size_t i = 0; i < space->ClipIds.size(); ++i)
             {
                 const float d =
@@ -252,7 +256,7 @@ void KivAnimator::SetupPoseInSlot(const PoseData& a_pose, KivPlayableState& a_sl
                 node = clip(blend->ClipIds.front(), a_pose.Time + c * ((e + o) * m), v * m * c);
                 break;
             }
-            node = m_graph.Graph->CreateMixer(static_cast<int>(blend->ClipIds.size()));
+            node = graph->CreateMixer(static_cast<int>(blend->ClipIds.size()));
             for (std::size_t i = 0; i < blend->ClipIds.size(); ++i)
             {
                 const float b =
@@ -269,48 +273,125 @@ void KivAnimator::SetupPoseInSlot(const PoseData& a_pose, KivPlayableState& a_sl
     if (!node.IsValid())
         return;
     m_graph.AnimationMixer.Connect(a_slot.InputIndex(), node, m_timing.CurrentDeltaTime + k_epsilon);
+    if (a_pose.AnimType == EKivAnimtype::BlendSpace || a_pose.AnimType == EKivAnimtype::BlendClip)
+        m_blendSpace.CurChannel = a_slot.InputIndex();
     a_slot.SetAsChosenWithPose(a_pose, e);
     a_slot.AnimDataId = m_data.CurrentAnimDataId;
     a_slot.TargetPlayable = node;
 }
 
-void KivAnimator::SetupPose(const PoseData& a_pose, float a_speedMod, float a_timeOffset)
+void KivAnimator::ClearActiveSlotWeights()
 {
     for (int input : m_graph.ActiveSlots)
         m_graph.AnimationMixer.SetInputWeight(input, 0.0f);
     m_graph.ActiveSlots.clear();
+}
+
+namespace
+{
+std::shared_ptr<const Engine::AnimationClip> ClipOf(const KivAnimData* a_data, const PoseData& a_pose)
+{
+    if (!a_data || a_pose.PrimaryClipId < 0 || a_pose.PrimaryClipId >= static_cast<int>(a_data->Clips.size()))
+        return nullptr;
+    return a_data->Clips[static_cast<std::size_t>(a_pose.PrimaryClipId)].Clip;
+}
+} // namespace
+
+std::shared_ptr<const Engine::AnimationClip> KivAnimator::GetChosenClip() const
+{
+    return ClipOf(m_data.CurrentAnimData.get(), m_poses.ChosenPose);
+}
+
+std::shared_ptr<const Engine::AnimationClip> KivAnimator::GetDominantClip() const
+{
+    return ClipOf(m_data.CurrentAnimData.get(), m_poses.DominantPose);
+}
+
+void KivAnimator::SetupPose(const PoseData& a_pose, float a_speedMod, float a_timeOffset)
+{
+    ClearActiveSlotWeights();
     const KivAnimData& data = *m_data.CurrentAnimData;
     const float m = a_speedMod;
+    const float o = a_timeOffset;
+    const float e = m_timing.TimeSinceMotionChosen;
     const float v = m_playbackSpeed;
     float c = 1.0f;
-    int clipId = a_pose.PrimaryClipId;
-    float time = a_pose.Time + m * a_timeOffset;
-    if (a_pose.AnimType == EKivAnimtype::Composite)
+    float startAge = e;
+    Engine::AnimationNode first;
+
+    // The all-clips mixer follows the database in use, so clip ids index its inputs.
+    const auto play = [&](int a_clipId, float a_weight, float a_time, float a_speed)
     {
+        Engine::AnimationNode node = m_graph.AnimationMixer.Input(a_clipId);
+        if (!node.IsValid())
+            return;
+        SetTimeTwice(node, a_time);
+        node.SetSpeed(a_speed);
+        m_graph.AnimationMixer.SetInputWeight(a_clipId, a_weight);
+        m_graph.ActiveSlots.push_back(a_clipId);
+        if (!first.IsValid())
+            first = node;
+    };
+    const auto clipLength = [&](int a_clipId)
+    {
+        const ClipReference* reference = Record(data.Clips, a_clipId);
+        return reference ? reference->Length : 0.0f;
+    };
+    // Length of clip i over the first clip's, when the record normalises time.
+    const auto ratio = [&](bool a_normalize, const std::vector<std::int32_t>& a_clips, std::size_t a_i)
+    {
+        const float firstLength = clipLength(a_clips.front());
+        return a_normalize && firstLength > 0.0f ? clipLength(a_clips[a_i]) / firstLength : 1.0f;
+    };
+
+    switch (a_pose.AnimType)
+    {
+    case EKivAnimtype::Composite:
         if (const CompositeData* composite = Record(data.Composites, a_pose.AnimId))
         {
             c = composite->PlaybackSpeed;
             const bool second = a_pose.Time >= composite->ClipALength;
-            clipId = second ? composite->ClipIdB : composite->ClipIdA;
             // The second clip's time counts from its own start.
-            time = (second ? a_pose.Time - composite->ClipALength : a_pose.Time) + m * a_timeOffset * c;
+            play(second ? composite->ClipIdB : composite->ClipIdA, 1.0f,
+                 (second ? a_pose.Time - composite->ClipALength : a_pose.Time) + m * o * c, v * m * c);
         }
-    }
-    else if (a_pose.AnimType == EKivAnimtype::Clip)
-    {
+        break;
+    case EKivAnimtype::BlendSpace:
+        if (const BlendSpaceData* space = Record(data.BlendSpaces, a_pose.AnimId); space && !space->ClipIds.empty())
+        {
+            c = space->PlaybackSpeed;
+            for (std::size_t i = 0; i < space->ClipIds.size(); ++i)
+            {
+                const float d = ratio(space->NormalizeTime, space->ClipIds, i);
+                play(space->ClipIds[i], i == 0 ? 1.0f : 0.0f, a_pose.Time + m * o * d * c, c * (d * (v * m)));
+            }
+        }
+        break;
+    case EKivAnimtype::Clip:
         if (const ClipData* record = Record(data.ClipsData, a_pose.AnimId))
             c = record->PlaybackSpeed;
-        time = a_pose.Time + m * a_timeOffset * c;
+        play(a_pose.PrimaryClipId, 1.0f, a_pose.Time + m * o * c, v * m * c);
+        break;
+    case EKivAnimtype::BlendClip:
+        if (const BlendClipData* blend = Record(data.BlendClips, a_pose.AnimId); blend && !blend->ClipIds.empty())
+        {
+            startAge = o;
+            const bool single = blend->ClipIds.size() == 1;
+            for (std::size_t i = 0; i < blend->ClipIds.size(); ++i)
+            {
+                const float weight = single ? 1.0f : (i < blend->Weightings.size() ? blend->Weightings[i] : 0.0f);
+                const float f = single ? 1.0f : ratio(blend->NormalizeTime, blend->ClipIds, i);
+                play(blend->ClipIds[i], weight, a_pose.Time + e + o, v * m * blend->PlaybackSpeed * f);
+            }
+        }
+        break;
+    default: play(a_pose.PrimaryClipId, 1.0f, a_pose.Time + m * o, v * m); break;
     }
-    Engine::AnimationNode node = m_graph.AnimationMixer.Input(clipId);
-    if (!node.IsValid())
+    if (!first.IsValid())
         return;
-    SetTimeTwice(node, time);
-    node.SetSpeed(v * m * c);
-    m_graph.AnimationMixer.SetInputWeight(clipId, 1.0f);
-    m_graph.ActiveSlots.push_back(clipId);
-    m_graph.InertializationAnimState.SetAsChosenWithPoseNoBlend(a_pose, m_timing.TimeSinceMotionChosen);
-    m_graph.InertializationAnimState.TargetPlayable = node;
+    m_graph.InertializationAnimState.SetAsChosenWithPoseNoBlend(a_pose, startAge);
+    m_graph.InertializationAnimState.AnimDataId = m_data.CurrentAnimDataId;
+    m_graph.InertializationAnimState.TargetPlayable = first;
 }
 
 void KivAnimator::UpdateSlotBlend()

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/transform.h"
 #include "motion/animator/extension.h"
+#include "motion/animator/inertialization.h"
 #include "motion/animator/kiv_layer.h"
 #include "motion/animator/root_motion.h"
 #include "motion/animator/search_manager.h"
@@ -16,6 +17,13 @@
 
 namespace Kiv
 {
+namespace
+{
+// A transition method without a name in ETransitionMethod: transitions jump, and the layer mixer
+// plays through the inertial blend node.
+constexpr ETransitionMethod k_inertialBlendMethod = static_cast<ETransitionMethod>(3);
+} // namespace
+
 void MotionMatchingPlayable::PrepareFrame(Engine::AnimationNode, float)
 {
     if (m_kivAnimator && !m_kivAnimator->IsPaused())
@@ -54,9 +62,10 @@ void KivAnimator::SetCurrentTrajectoryGenerator(IKivTrajectory* a_generator)
         a_generator->SetGoalRequirements(&m_data.CurrentAnimData->PosePredictionTimes);
 }
 
+// Runs once: a user-built graph calls it again when its nodes are made.
 void KivAnimator::Initialize()
 {
-    if (m_graph.Graph)
+    if (m_initialized || m_graph.Graph)
         return;
     if (m_animData.empty() || !m_animData.front() || m_animData.front()->Poses.empty())
     {
@@ -77,7 +86,7 @@ void KivAnimator::Initialize()
         SetEnabled(false);
         return;
     }
-    m_foundHostAnimator = static_cast<bool>(p_animator);
+    m_initialized = true;
     // The root motion is this animator's to apply, from the host's root-motion callback.
     if (p_animator && &p_animator->GetObject() == &GetObject())
         p_animator->ApplyRootMotion = false;
@@ -131,8 +140,11 @@ void KivAnimator::Initialize()
         SetupAnimator();
     m_timing.TimeSinceMotionUpdate = 0.0f;
     m_timing.TimeSinceMotionChosen = 0.0f;
-    // No longitudinal warper is ever found, so stride warping has nothing to drive.
-    if (m_longErrorWarpType == ELongitudinalErrorWarp::Stride)
+    m_collaborators.LongErrorWarper = GetObject().GetComponentInChildren<ILongitudinalWarper>(true);
+    auto* warperComponent = dynamic_cast<Engine::Component*>(m_collaborators.LongErrorWarper);
+    m_collaborators.LongErrorWarperWatch = warperComponent ? warperComponent->Watch() : Engine::LifetimeWatch{};
+    // Without a warper, stride warping has nothing to drive.
+    if (!m_collaborators.LongErrorWarper && m_longErrorWarpType == ELongitudinalErrorWarp::Stride)
         m_longErrorWarpType = ELongitudinalErrorWarp::None;
 
     AcquireNativeData();
@@ -243,9 +255,11 @@ void KivAnimator::SetWarpOverride(const std::shared_ptr<WarpModule>& a_warp)
 Engine::AnimationNode KivAnimator::CreateClipNode(int a_clipId)
 {
     const KivAnimData* data = m_data.CurrentAnimData.get();
-    if (!data || a_clipId < 0 || a_clipId >= static_cast<int>(data->Clips.size()) || !data->Clips[a_clipId].Clip)
+    Engine::AnimationGraph* graph = KivPlayableGraph();
+    if (!graph || !data || a_clipId < 0 || a_clipId >= static_cast<int>(data->Clips.size()) ||
+        !data->Clips[a_clipId].Clip)
         return {};
-    Engine::AnimationNode node = m_graph.Graph->CreateClip(data->Clips[a_clipId].Clip);
+    Engine::AnimationNode node = graph->CreateClip(data->Clips[a_clipId].Clip);
     node.SetApplyFootIK(m_applyHumanoidFootIK);
     node.SetApplyPlayableIK(m_applyPlayableIK);
     return node;
@@ -266,7 +280,8 @@ void KivAnimator::BuildNodes(Engine::AnimationGraph& a_graph, bool a_userGraph)
         a_userGraph ? Engine::ScriptTraversal::Mix : Engine::ScriptTraversal::PassThrough);
     const int layers = std::max(m_animControllerLayer + 1, 3);
     m_graph.AnimationLayerMixer = a_graph.CreateLayerMixer(layers);
-    m_graph.MotionMatchPlayable.Connect(0, m_graph.AnimationLayerMixer, 1.0f);
+    if (a_userGraph || m_transitionMethod != k_inertialBlendMethod || !ConnectInertialBlend(a_graph))
+        m_graph.MotionMatchPlayable.Connect(0, m_graph.AnimationLayerMixer, 1.0f);
     m_graph.AnimationMixer = a_graph.CreateMixer(m_maxMixCount);
     m_graph.AnimationLayerMixer.Connect(0, m_graph.AnimationMixer, 1.0f);
     for (int input = 1; input < layers; ++input)
@@ -280,6 +295,17 @@ void KivAnimator::BuildNodes(Engine::AnimationGraph& a_graph, bool a_userGraph)
         if (m_animatorControllerMask)
             m_graph.AnimationLayerMixer.SetLayerMask(m_animControllerLayer, *m_animatorControllerMask);
     }
+}
+
+bool KivAnimator::ConnectInertialBlend(Engine::AnimationGraph& a_graph)
+{
+    auto module = std::make_unique<InertialBlendModule>();
+    Engine::AnimationNode node = module->Initialize(p_animator.Get(), {}, a_graph, m_graph.AnimationLayerMixer);
+    if (!node.IsValid())
+        return false;
+    m_graph.MotionMatchPlayable.Connect(0, node, 1.0f);
+    m_inertial.Module = std::move(module);
+    return true;
 }
 
 void KivAnimator::SetupSlots(bool a_blendSlots)
@@ -362,8 +388,14 @@ Engine::AnimationNode KivAnimator::CreateMotionMatchingPlayable(Engine::Animatio
         Engine::Log::Error("KivAnimator on '{}': the graph passed for the MotionMatchingPlayable is invalid", Name());
         return m_graph.MotionMatchPlayable;
     }
+    if (m_graph.MotionMatchPlayable.IsValid())
+    {
+        Engine::Log::Warning("KivAnimator on '{}' already built its nodes into a graph; they stay where they are",
+                             Name());
+        return m_graph.MotionMatchPlayable;
+    }
     Initialize();
-    if (!m_data.CurrentAnimData)
+    if (!m_initialized)
         return {};
     BuildNodes(*a_graph, true);
     SetupSlots(true);
@@ -450,10 +482,11 @@ void KivAnimator::OnDisable()
 void KivAnimator::OnDestroy()
 {
     if (KivSearchManager* manager = KivSearchManager::For(GetWorld()))
-        manager->UnregisterKivAnimator(*this);
-    if (!m_foundHostAnimator)
-        return;
-    if (!p_DIYPlayableGraph && m_graph.Graph)
+        manager->UnRegisterKivAnimator(*this);
+    // The script node of a user-built graph outlives this animator and must not reach it.
+    if (m_graph.Behaviour)
+        m_graph.Behaviour->m_kivAnimator = nullptr;
+    if (m_graph.Graph)
     {
         if (Engine::Animator* host = p_animator.Get(); host && host->GraphSource().Graph() == m_graph.Graph.get())
             host->StopGraph();
@@ -465,6 +498,8 @@ void KivAnimator::OnDestroy()
     m_search.PoseCosts.Dispose();
     m_search.TrajCosts.Dispose();
     m_search.ChosenPoseIdBuffer.Dispose();
+    if (m_inertial.Module)
+        m_inertial.Module->DisposeNativeData();
 }
 
 void KivAnimator::SetAnimatorControllerMask(std::shared_ptr<const Engine::BoneMask> a_mask)

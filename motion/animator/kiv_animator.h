@@ -37,13 +37,19 @@ namespace Engine
 class Animator;
 struct BoneMask;
 } // namespace Engine
+namespace KivEditor
+{
+class KivBlendSpace;
+}
 
 namespace Kiv
 {
 class IKivTrajectory;
 class IKivRootMotion;
+class ILongitudinalWarper;
 class IKivExtension;
 class KivLayer;
+class InertialBlendModule;
 
 enum class EKivRootMotion : std::int32_t
 {
@@ -77,6 +83,13 @@ enum class EBlendSpaceSmoothing : std::int32_t
     Lerp2D = 2,
     Unique = 3,
     Unique2D = 4,
+};
+enum class ECurveBlendType : std::int32_t
+{
+    Dominant = 0,
+    Chosen = 1,
+    DominantAndChosen = 2,
+    All = 3,
 };
 enum class EKivStates : std::uint32_t
 {
@@ -212,7 +225,9 @@ public:
     void KivLateUpdate();
 
     // Properties.
-    Engine::AnimationGraph* KivPlayableGraph() const { return m_graph.Graph.get(); }
+    // The graph holding the animator's nodes: its own, or the user's; none before it is built or
+    // once the user's graph is gone.
+    Engine::AnimationGraph* KivPlayableGraph() const { return m_graph.MotionMatchPlayable.Graph(); }
     const std::vector<std::shared_ptr<KivAnimData>>& AnimData() const { return m_animData; }
     void SetAnimData(std::vector<std::shared_ptr<KivAnimData>> a_data) { m_animData = std::move(a_data); }
     KivAnimData* CurrentAnimData() const { return m_data.CurrentAnimData.get(); }
@@ -228,6 +243,24 @@ public:
     void SetAnimationRoot(Engine::Object* a_root) { m_animationRoot = a_root; }
     EKivRootMotion RootMotion() const { return m_rootMotionMode; }
     void SetRootMotion(EKivRootMotion a_mode) { m_rootMotionMode = a_mode; }
+    bool BlendTrajectory() const { return m_applyTrajectoryBlending; }
+    void SetBlendTrajectory(bool a_blend) { m_applyTrajectoryBlending = a_blend; }
+    float TrajectoryBlendWeight() const { return m_trajectoryBlendingWeight; }
+    void SetTrajectoryBlendWeight(float a_weight) { m_trajectoryBlendingWeight = a_weight; }
+    EPastTrajectoryMode PastTrajectoryMode() const { return m_pastTrajectoryMode; }
+    void SetPastTrajectoryMode(EPastTrajectoryMode a_mode) { m_pastTrajectoryMode = a_mode; }
+    EFavourTagMethod FavourTagMode() const { return m_favourTagMethod; }
+    void SetFavourTagMode(EFavourTagMethod a_method) { m_favourTagMethod = a_method; }
+    EAngularErrorWarp AngularErrorWarpType() const { return m_angularWarpType; }
+    void SetAngularErrorWarpType(EAngularErrorWarp a_type) { m_angularWarpType = a_type; }
+    EAngularErrorWarpMethod AngularErrorWarpMethod() const { return m_angularWarpMethod; }
+    void SetAngularErrorWarpMethod(EAngularErrorWarpMethod a_method) { m_angularWarpMethod = a_method; }
+    float AngularErrorWarpRate() const { return m_angularErrorWarpRate; }
+    void SetAngularErrorWarpRate(float a_degreesPerSecond) { m_angularErrorWarpRate = a_degreesPerSecond; }
+    float AngularErrorWarpThreshold() const { return m_angularErrorWarpThreshold; }
+    void SetAngularErrorWarpThreshold(float a_speed) { m_angularErrorWarpThreshold = a_speed; }
+    ELongitudinalErrorWarp LongErrorWarpType() const { return m_longErrorWarpType; }
+    void SetLongErrorWarpType(ELongitudinalErrorWarp a_type) { m_longErrorWarpType = a_type; }
     IKivRootMotion* RootMotionSink() const { return m_collaborators.RootMotion; }
     float LongErrorWarpScale() const { return m_warp.LongErrorWarpScale; }
     void SetLongErrorWarpScale(float a_scale) { m_warp.LongErrorWarpScale = a_scale; }
@@ -328,6 +361,11 @@ public:
                          float a_timeOffset = 0.0f);
     void SetupPose(const PoseData& a_pose, float a_speedMod = 1.0f, float a_timeOffset = 0.0f);
     void ClearPlayablesInSlot(KivPlayableState& a_slot);
+    // Inertialization: zeroes the all-clips mixer's active inputs and forgets them.
+    void ClearActiveSlotWeights();
+    // The clip of the chosen or dominant pose; none when its clip id is out of range.
+    std::shared_ptr<const Engine::AnimationClip> GetChosenClip() const;
+    std::shared_ptr<const Engine::AnimationClip> GetDominantClip() const;
     int PrimaryBlendChannel() const { return m_graph.PrimaryBlendChannel; }
     int DominantBlendChannel() const { return m_graph.DominantBlendChannel; }
 
@@ -359,6 +397,8 @@ public:
                  std::shared_ptr<const Engine::BoneMask> a_mask = {}, bool a_footIK = true,
                  float a_playbackSpeed = 1.0f);
     void SetLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip);
+    void SetLayerPlayable(int a_layerId, Engine::AnimationNode a_node, std::shared_ptr<const Engine::BoneMask> a_mask,
+                          float a_weight = 1.0f, bool a_footIK = true, float a_playbackSpeed = 1.0f);
     void SetLayerMask(int a_layerId, std::shared_ptr<const Engine::BoneMask> a_mask);
     void TransitionLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip, float a_fadeRate,
                              float a_time = 0.0f);
@@ -475,14 +515,172 @@ public:
     // The frame's root motion, with the angular error correction, to the root or the sink.
     void OnAnimatorMove() override;
     bool CanPerformTrajectoryErrorAngularWarping() const;
+    // After a search: sets the playback speed from the longitudinal error (speed warping) or hands the
+    // scale to the stride warper.
+    void ApplyTrajectoryErrorLongWarping();
+    ILongitudinalWarper* LongitudinalWarper() const;
     Engine::Quat ApplyTrajectoryErrorAngularWarping(const Engine::Quat& a_deltaRotation, float a_deltaTime);
 
     // Events: the start at the best windup pose, the phases, contacts, warping and control.
+    // Starts the event whose windup pose best fits the current pose, the goal and the
+    // definition's contacts; a definition of none, or a lower priority than the playing event's,
+    // starts nothing.
+    void BeginEvent(const KivEventDefinition* a_eventDefinition, ETags a_overrideRequireTags = ETags::DoNotUse);
+    // The same, among the records whose first windup pose plays a_eventClip.
+    void BeginEvent(const KivEventDefinition* a_eventDefinition, const Engine::AnimationClip* a_eventClip,
+                    ETags a_overrideRequireTags = ETags::DoNotUse);
+    // Sources nothing: no clip and 0.
+    std::pair<AnimationClipRef, float> SourceAnimationFromKivEvent(const KivEventDefinition* a_eventDefinition,
+                                                                   ETags a_overrideRequireTags = ETags::DoNotUse);
+    // Older forms by id or name: pose cost, optionally with a delay and a single contact.
+    void BeginEvent(const std::string& a_eventName, int a_priority = -1, bool a_exitWithMotion = false);
+    void BeginEvent(int a_eventId, int a_priority = 0, bool a_exitWithMotion = false);
+    void BeginLoopedEvent(const std::string& a_eventName, int a_priority = -1, bool a_exitWithMotion = false);
+    void BeginLoopedEvent(int a_eventId, int a_priority = -1, bool a_exitWithMotion = false);
+    void BeginLoopedSequence(const std::string& a_eventName, int a_priority = -1, bool a_exitWithMotion = false);
+    void BeginLoopedSequence(int a_eventId, int a_priority = -1, bool a_exitWithMotion = false);
+    void BeginEvent(const std::string& a_eventName, float a_desiredDelay, float a_delayWeight, int a_priority = -1,
+                    EEventWarpType a_warpTime = EEventWarpType::None);
+    void BeginEvent(int a_eventId, float a_desiredDelay, float a_delayWeight, int a_priority = 0,
+                    EEventWarpType a_warpTime = EEventWarpType::None, bool a_exitWithMotion = false);
+    void BeginEvent(const std::string& a_eventName, const EventContact& a_desiredContact, float a_contactWeight,
+                    int a_priority = -1, EEventWarpType a_warp = EEventWarpType::None,
+                    EEventWarpType a_warpAngle = EEventWarpType::None);
+    void BeginEvent(int a_eventId, const EventContact& a_desiredContact, float a_contactWeight, int a_priority = -1,
+                    EEventWarpType a_warp = EEventWarpType::None, EEventWarpType a_warpAngle = EEventWarpType::None,
+                    bool a_exitWithMotion = false);
+    void BeginEvent(const std::string& a_eventName, float a_desiredDelay, float a_delayWeight,
+                    const EventContact& a_desiredContact, float a_contactWeight, int a_priority = 0,
+                    EEventWarpType a_warp = EEventWarpType::None, EEventWarpType a_warpTime = EEventWarpType::None);
+    void BeginEvent(int a_eventId, float a_desiredDelay, float a_delayWeight, const EventContact& a_desiredContact,
+                    float a_contactWeight, int a_priority = 0, EEventWarpType a_warp = EEventWarpType::None,
+                    EEventWarpType a_warpAngle = EEventWarpType::None, EEventWarpType a_warpTime = EEventWarpType::None,
+                    bool a_exitWithMotion = false);
+    void BeginEvent(int a_eventId, const std::vector<EventContact>& a_desiredContacts, float a_contactWeight,
+                    int a_priority = -1, EEventWarpType a_warp = EEventWarpType::None,
+                    EEventWarpType a_rotWarp = EEventWarpType::None, bool a_exitWithMotion = false);
+
+    // Control of the playing event; the exits and contact changes act only in the Event state.
+    void ForceExitEvent();
+    void ForceExitEventToIdle();
+    void LoopCurrentEvent() { m_event.EventType = EKivEventType::Loop; }
+    void EndLoopEvent() { m_event.EventType = EKivEventType::Standard; }
+    void LoopEventSequence() { m_event.EventType = EKivEventType::Sequence; }
+    void EndEventLoopSequence() { m_event.EventType = EKivEventType::Standard; }
+    void ModifyDesiredEventContact(const EventContact& a_desiredContact);
+    void ModifyDesiredEventContactPosition(const Engine::Vec3& a_desiredPosition);
+    void ModifyDesiredEventContactRotation(float a_desiredRotationY);
+    bool CheckEventPlaying(int a_eventId) const;
+    bool CheckEventPlaying(const std::string& a_eventName) const;
+    // The first record with the id, else the database's first; none without records.
+    EventData GetEventData(int a_eventId) const;
+    EventData GetEventData(const std::string& a_eventName) const;
+    // Where the record's first windup pose puts the first contact, in world space.
+    Engine::Vec3 SampleEventContactPoint(int a_eventId) const;
+    Engine::Vec3 SampleEventContactPoint(const std::string& a_eventName) const;
+
+    const EventData& CurrentEvent() const { return m_event.CurEvent; }
+    EEventState CurrentEventState() const { return m_event.CurEventState; }
+    const std::vector<EventContact>& CurEventContacts() const { return m_event.CurEventContacts; }
+    void SetCurEventContacts(std::vector<EventContact> a_contacts) { m_event.CurEventContacts = std::move(a_contacts); }
+    EPostEventTrajectoryMode PostEventTrajectoryMode() const { return m_event.PostEventTrajectoryMode; }
+    void SetPostEventTrajectoryMode(EPostEventTrajectoryMode a_mode) { m_event.PostEventTrajectoryMode = a_mode; }
+    // Where the root will be at the next contact if the clip plays on unwarped, and where it must be.
+    const EventContact& NextEventContact_Actual_World() const { return m_event.CurrentEventRootWorld; }
+    const EventContact& NextEventContactRoot_Actual_World() const { return m_event.CurrentEventRootWorld; }
+    const EventContact& NextEventContact_Desired_World() const { return m_event.DesiredEventRootWorld; }
+    const EventContact& NextEventContactRoot_Desired_World() const { return m_event.DesiredEventRootWorld; }
+    EEventWarpType WarpType() const { return m_event.WarpType; }
+    void SetWarpType(EEventWarpType a_type) { m_event.WarpType = a_type; }
+    EEventWarpType RotWarpType() const { return m_event.RotWarpType; }
+    void SetRotWarpType(EEventWarpType a_type) { m_event.RotWarpType = a_type; }
+    EEventWarpType TimeWarpType() const { return m_event.TimeWarpType; }
+    void SetTimeWarpType(EEventWarpType a_type) { m_event.TimeWarpType = a_type; }
+    EKivEventType EventType() const { return m_event.EventType; }
+    int CurrentEventPriority() const { return m_event.CurEventPriority; }
+    int CurrentEventContactIndex() const { return m_event.CurEventContactIndex; }
+    float EventStartTimeOffset() const { return m_event.EventStartTimeOffset; }
+    float TimeSinceEventTriggered() const { return m_event.TimeSinceEventTriggered; } // event-clock seconds
+    float EventSpeedMod() const { return m_event.EventSpeedMod; }
+    bool IsEventPlaying() const { return CurrentState() == EKivStates::Event; }
+    bool IsEventComplete() const { return CurrentState() != EKivStates::Event; }
+    float CurrentEventDuration() const;
+    float CurrentEventRecovery() const;
+    float TimeToLastContact() const;
+
+    // Event warping, each frame of an event: the warp-table frame of this frame, and the position
+    // (world metres) and rotation (about up) that bring the root onto the next contact.
+    const Engine::Vec3& PosWarpThisFrame() const { return m_warp.PositionWarpThisFrame; }
+    void SetPosWarpThisFrame(const Engine::Vec3& a_warp) { m_warp.PositionWarpThisFrame = a_warp; }
+    float RotWarpThisFrame() const { return m_event.RotWarpThisFrame; } // yaw, degrees in [0, 360)
+    void SetRotWarpThisFrame(float a_yaw) { m_event.RotWarpThisFrame = a_yaw; }
+    const Engine::Vec3& LinearWarpRate() const { return m_event.LinearWarpRate; } // metres per second
+    float LinearWarpRotRate() const { return m_event.LinearWarpRotRate; }         // degrees per second
+    void FetchEventLookupData(EventFrameData& a_lookup) const;
+    void UpdateEventWarping(Engine::Vec3& a_warp, const EventFrameData& a_lookup);
+    void UpdateEventRotWarping(Engine::Quat& a_warp, const EventFrameData& a_lookup);
+    // Remaining warp time in seconds of real time.
+    Engine::Vec3 ComputeLinearEventWarping(float a_remainingTime);
+    Engine::Vec3 ComputeSimpleDynamicEventWarping(float a_remainingTime);
+    Engine::Quat ComputeLinearEventRotationWarping(float a_remainingTime);
+    Engine::Quat ComputeSimpleDynamicEventRotationWarping(float a_remainingTime);
 
     // Blend-space channel, loop blend and tracked curves.
+    // The position the clip weights of the playing blend space follow, and the one it moves toward;
+    // both in the blend space's normalised units.
+    Engine::Vec2 DesiredBlendSpacePosition() const { return m_blendSpace.DesiredPosition; }
+    float DesiredBlendSpacePositionX() const { return m_blendSpace.DesiredPosition.x; }
+    float DesiredBlendSpacePositionY() const { return m_blendSpace.DesiredPosition.y; }
+    Engine::Vec2 BlendSpacePosition() const { return m_blendSpace.Position; }
+    float BlendSpacePositionX() const { return m_blendSpace.Position.x; }
+    float BlendSpacePositionY() const { return m_blendSpace.Position.y; }
+    EBlendSpaceSmoothing DefaultBlendSpaceSmoothType() const { return m_blendSpaceSmoothing; }
+    void SetDefaultBlendSpaceSmoothType(EBlendSpaceSmoothing a_type) { m_blendSpaceSmoothing = a_type; }
+    Engine::Vec2 DefaultBlendSpaceSmoothRate() const { return m_blendSpaceSmoothRate; }
+    void SetDefaultBlendSpaceSmoothRate(const Engine::Vec2& a_rate) { m_blendSpaceSmoothRate = a_rate; }
+    // Only while the chosen pose belongs to a blend space: the target, clamped to [-1, 1]. Without
+    // smoothing, or when instant, the weights follow at once.
+    void SetBlendSpacePosition(float a_x, float a_y, bool a_instant = false);
+    void SetBlendSpacePositionX(float a_x, bool a_instant = false);
+    void SetBlendSpacePositionY(float a_y, bool a_instant = false);
+    void ResetBlendSpacePositions(bool a_instant = false);
+    // Plays one blend space without pose matching until EndLoopBlend or another state takes over.
+    bool BeginLoopBlend(int a_blendSpaceId, float a_x = 0.0f, float a_y = 0.0f);
+    bool BeginLoopBlend(const std::string& a_blendSpaceName, float a_x = 0.0f, float a_y = 0.0f);
+    void EndLoopBlend();
+    // A mixer of the blend space's clips in the animator's graph, input 0 at full weight; none for a
+    // blend space without clips.
+    Engine::AnimationNode CreateBlendSpacePlayable(int a_blendSpaceId);
+    Engine::AnimationNode CreateBlendSpacePlayable(const KivEditor::KivBlendSpace* a_blendSpace);
+    // A registered curve answers its cached value; others are read from the slots as they play.
+    void RegisterTrackedCurve(const std::string& a_curveName);
+    void RegisterTrackedCurve(int a_curveHandle);
+    void RegisterTrackedCurves(const std::vector<std::string>& a_curveNames);
+    void RegisterTrackedCurves(const std::vector<int>& a_curveHandles);
+    float GetCurveValue(int a_curveHandle, ECurveBlendType a_blendType) const;
+    float GetCurveValue(const std::string& a_curveName, ECurveBlendType a_curveBlendType) const;
+    int GetCurveHandle(const std::string& a_curveName) const;
+    std::map<int, float>& CachedCurveValues() { return m_blendSpace.CachedCurveValues; }
+    void SetCachedCurveValues(std::map<int, float> a_values) { m_blendSpace.CachedCurveValues = std::move(a_values); }
+    ECurveBlendType TrackedCurveBlendType() const { return m_blendSpace.TrackedCurveBlendType; }
+    void SetTrackedCurveBlendType(ECurveBlendType a_type) { m_blendSpace.TrackedCurveBlendType = a_type; }
 
     // User graphs, pose resets and inertial blending.
+    // Back to the database's start pose at once, in the first slot at full weight.
+    void ResetPose();
+    // Takes every extra layer out of the layer mixer: the base motion plays alone at full weight,
+    // the controller's input stays at weight 0 and the input count returns to its first size.
+    void ResetPlayableGraph();
+    // The cross-fade time under the names its users know it by; all are BlendTime.
+    float MatchBlendTime() const { return m_matchBlendTime; }
+    void SetMatchBlendTime(float a_seconds) { SetBlendTime(a_seconds); }
+    float IdleBlendTime() const { return m_matchBlendTime; }
+    void SetIdleBlendTime(float a_seconds) { SetBlendTime(a_seconds); }
+    float EventBlendTime() const { return m_matchBlendTime; }
+    void SetEventBlendTime(float a_seconds) { SetBlendTime(a_seconds); }
 
+    // The inertial blend node's module: built only for the transition method value 3, none otherwise.
+    InertialBlendModule* InertialBlend() const { return m_inertial.Module.get(); }
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -496,7 +694,7 @@ private:
 
     struct GraphState
     {
-        std::unique_ptr<Engine::AnimationGraph> Graph;
+        std::unique_ptr<Engine::AnimationGraph> Graph; // the animator's own; none with a user-built one
         bool AnimMixerConnected = false;
         Engine::AnimationNode MotionMatchPlayable;
         Engine::AnimationNode AnimationLayerMixer;
@@ -516,6 +714,8 @@ private:
         Engine::LifetimeWatch TrajectoryGeneratorWatch;
         IKivRootMotion* RootMotion = nullptr;
         IKivRiggingIntegration* RiggingIntegration = nullptr;
+        ILongitudinalWarper* LongErrorWarper = nullptr;
+        Engine::LifetimeWatch LongErrorWarperWatch;
     };
     struct DataState
     {
@@ -612,10 +812,97 @@ private:
     };
 
     // Event run-time state.
+    struct EventRun
+    {
+        EventData CurEvent; // copy of the playing record
+        int CurEventPriority = 0;
+        EEventWarpType WarpType = EEventWarpType::None;
+        EEventWarpType RotWarpType = EEventWarpType::None;
+        EEventWarpType TimeWarpType = EEventWarpType::None;
+        bool ExitEventWithMotion = false;
+        EKivEventType EventType = EKivEventType::Standard;
+        int ContactCountToWarp = 1;
+        float CumActionDuration = 0.0f; // seconds
+        int CurEventContactIndex = 0;
+        EEventState CurEventState = EEventState::Windup;
+        float TimeSinceEventTriggered = 0.0f; // event clock, seconds from the chosen windup pose
+        bool WarpTimeScaling = false;
+        int ContactCountToTimeScale = 1;
+        float MinWarpTimeScaling = 1.0f;
+        float MaxWarpTimeScaling = 1.0f;
+        EPostEventTrajectoryMode PostEventTrajectoryMode = EPostEventTrajectoryMode::Maintain;
+        std::vector<EventContact> CurEventContacts; // world space
+        float EventLength = 0.0f;                   // seconds from the chosen windup pose to the end
+        float EventStartTimeOffset = 0.0f;          // seconds of windup skipped
+        float CurEventContactTime = 0.0f;           // event-clock time of the next contact
+        EventContact CurrentEventRootWorld;
+        EventContact DesiredEventRootWorld;
+        float EventSpeedMod = 1.0f;
+        Engine::Vec3 LinearWarpRate{0.0f};
+        float LinearWarpRotRate = 0.0f;
+        float RotWarpThisFrame = 0.0f;
+        bool DesiredRootSet = false; // a desired root exists for the next contact
+        float LastClockStep = 0.0f;  // seconds the last event update advanced the clock
+        // The trajectory generator this event paused, resumed on every way out of the event.
+        IKivTrajectory* PausedGenerator = nullptr;
+        Engine::LifetimeWatch PausedGeneratorWatch;
+    };
+    // One windup pose considered at an event start.
+    struct EventCandidate
+    {
+        int Record = -1;
+        int Windup = -1;
+        float Cost = 0.0f;
+    };
+    struct EventCosting;
+    void BeginEventFrom(const KivEventDefinition& a_definition, const Engine::AnimationClip* a_clip, bool a_clipForm,
+                        ETags a_overrideRequireTags);
+    void BeginLegacyEvent(int a_eventId, const EventCosting& a_request);
+    void StartEventPose(const EventData& a_record, int a_windup, float a_speedMod);
+    void UpdateEvent();
+    void ReachContact();
+    void SnapToContact();
+    void PostEventTrajectoryHandling();
+    void ExitEvent();
+    void ResetEventData();
+    // Leaves the Event state for Matching, and then for idle when asked and possible.
+    void LeaveEvent(bool a_toIdle);
+    void PauseGeneratorForEvent();
+    void ResumeGeneratorAfterEvent();
+    // The playback speed of the record the current pose belongs to; 1 without one.
+    float EventClockRate() const;
+    void EventWarpsThisFrame(Engine::Vec3& a_warp, Engine::Quat& a_rotation);
 
     // Blend-space run-time state.
+    struct BlendSpaceChannel
+    {
+        Engine::Vec2 Position{0.0f};
+        Engine::Vec2 DesiredPosition{0.0f};
+        std::vector<float> Weightings;  // one per clip of the blend space last driven
+        std::vector<float> ClipLengths; // seconds, of that blend space's clips
+        bool NormalizeTime = false;
+        float NormalizedLength = 0.0f; // seconds: the clip lengths weighted
+        int CurChannel = 0;            // the slot the latest blend space or blend clip was set up in
+        std::map<int, float> CachedCurveValues;
+        ECurveBlendType TrackedCurveBlendType = ECurveBlendType::Dominant;
+    };
+    void UpdateBlendSpaces();
+    void UpdateLoopBlend() { UpdateBlendSpaces(); }
+    const BlendSpaceData* ChosenBlendSpace() const;
+    void SetBlendSpaceAxis(int a_axis, float a_value, bool a_instant);
+    void BlendSpacePositionChanged(int a_blendSpaceId, int a_slot);
+    void CalculateBlendSpaceWeightings(const BlendSpaceData& a_space);
+    const KivPlayableState* CurveSlot(int a_slot) const;
+    float GetCurveValueFromChannel(int a_curveHandle, const KivPlayableState& a_slot) const;
 
     // Inertial-blending state.
+    struct InertialBlending
+    {
+        std::unique_ptr<InertialBlendModule> Module;
+    };
+    InertialBlending m_inertial;
+    // Puts the inertial blend node between the script node and the layer mixer; false without one.
+    bool ConnectInertialBlend(Engine::AnimationGraph& a_graph);
 
     static inline const std::vector<std::string> k_noNames{};
 
@@ -679,7 +966,7 @@ private:
     IKivTrajectory* LiveTrajectoryGenerator() const;
 
     Engine::Ref<Engine::Animator> p_animator;
-    bool m_foundHostAnimator = false;
+    bool m_initialized = false;
     GraphState m_graph;
     Collaborators m_collaborators;
     DataState m_data;
@@ -693,6 +980,8 @@ private:
     Layers m_layers;
     Warp m_warp;
     // Members of the concerns above.
+    EventRun m_event;
+    BlendSpaceChannel m_blendSpace;
 
     FSM m_fsm;
 

@@ -14,15 +14,22 @@ namespace Kiv
 using Engine::Quat;
 using Engine::Vec3;
 
-namespace
+void FindBodyAndRoot(Engine::Object& a_object, const KivAnimator* a_animator,
+                     Engine::Ref<KivGameplay::GenericControllerWrapper>& a_wrapper, Engine::Ref<Engine::Object>& a_root)
 {
-// The vertical pull of the scene's physics; the engine's standard one where a scene has none.
-float GravityY(const Engine::World& a_world)
+    if (!a_wrapper)
+        a_wrapper = a_object.GetComponentInChildren<KivGameplay::GenericControllerWrapper>(true);
+    Engine::Object* root = a_animator ? a_animator->AnimationRoot() : nullptr;
+    a_root = root ? root : &a_object;
+    if (root && !a_wrapper)
+        a_wrapper = root->GetComponent<KivGameplay::GenericControllerWrapper>();
+}
+
+float SceneGravityY(const Engine::World& a_world)
 {
     const Engine::PhysicsScene* physics = Engine::PhysicsScene::For(a_world);
     return physics ? physics->Gravity().y : -9.81f;
 }
-} // namespace
 
 Engine::Transform* KivRootMotionApplicator::RootTransform() const
 {
@@ -38,20 +45,8 @@ KivGameplay::GenericControllerWrapper* KivRootMotionApplicator::UsableWrapper() 
 
 void KivRootMotionApplicator::Setup()
 {
-    if (!m_charController)
-        m_charController = GetObject().GetComponentInChildren<KivGameplay::GenericControllerWrapper>(true);
-
-    const KivAnimator* animator = GetObject().GetComponentInChildren<KivAnimator>(true);
-    if (Engine::Object* root = animator ? animator->AnimationRoot() : nullptr)
-    {
-        m_rootTransform = root;
-        if (!m_charController)
-            m_charController = root->GetComponent<KivGameplay::GenericControllerWrapper>();
-    }
-    else
-    {
-        m_rootTransform = &GetObject();
-    }
+    FindBodyAndRoot(GetObject(), GetObject().GetComponentInChildren<KivAnimator>(true), m_charController,
+                    m_rootTransform);
     if (!m_charController)
         Engine::Log::Warning("Attached Generic Controller Wrapper is null. Root motion will be applied directly to "
                              "transform");
@@ -73,7 +68,7 @@ void KivRootMotionApplicator::HandleRootMotion(const Vec3& a_rootDelta, const Qu
     }
 
     Vec3 move = (a_rootDelta + a_warp) * m_axisLock;
-    const float gravity = GravityY(GetWorld());
+    const float gravity = SceneGravityY(GetWorld());
     if (wrapper)
     {
         if (m_enableGravity && (!wrapper->IsGrounded() || wrapper->ApplyGravityWhenGrounded()))

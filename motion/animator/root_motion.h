@@ -11,8 +11,35 @@
 #include "engine/scene/ref.h"
 #include "motion/animator/controller_wrapper.h"
 
+namespace Engine
+{
+class World;
+}
+
 namespace Kiv
 {
+// The vertical pull of the scene's physics, metres per second squared; the engine's standard one
+// where a scene has none.
+float SceneGravityY(const Engine::World& a_world);
+
+class KivAnimator;
+// A sink's body and root: the wrapper as set, else the first on a_object or below it, else the
+// one on a_animator's animation root; the root is that animation root when set, else a_object.
+void FindBodyAndRoot(Engine::Object& a_object, const KivAnimator* a_animator,
+                     Engine::Ref<KivGameplay::GenericControllerWrapper>& a_wrapper,
+                     Engine::Ref<Engine::Object>& a_root);
+
+// An optional stride-warping component on the animator's object or below it. With longitudinal error
+// warping set to stride, it takes the speed scale each search computes and scales the frame's root motion
+// (and an event's position warp) by its own factor. The game has none; without one, stride warping is off.
+class ILongitudinalWarper
+{
+public:
+    virtual ~ILongitudinalWarper() = default;
+    virtual void ApplySpeedScale(float a_speedScale) = 0;
+    virtual float RootMotionScale() = 0;
+};
+
 class IKivRootMotion
 {
 public:

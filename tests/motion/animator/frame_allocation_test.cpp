@@ -22,7 +22,7 @@ namespace
 // Characters walking straight ahead search every frame at the default interval; every result lies in the
 // looping walk they already play, so it is ignored and no frame has a transition. The animators' own frame
 // work (phase 1 and the job flush, phase 2 and the late update, searches on the workers included) is run in
-// frame order and counted; the scene's frame loop around it is not the animator's to answer for.
+// frame order and counted, then whole frames of the scene.
 TEST(AnimatorFramesThreaded, FramesWithoutATransitionAllocateNothing)
 {
     for (int workers : {0, 3})
@@ -68,6 +68,14 @@ TEST(AnimatorFramesThreaded, FramesWithoutATransitionAllocateNothing)
             EXPECT_EQ(characters[i].Animator->ChosenPose().AnimId, 0);
         }
         EXPECT_EQ(allocations, 0u);
+
+        // The same frames run whole, as the program runs them: the scene's passes, hooks and graph
+        // evaluation around the animators allocate nothing either.
+        const std::uint64_t before = g_allocations.load();
+        stage.TheRuntime.RunFrames(20);
+        EXPECT_EQ(g_allocations.load() - before, 0u);
+        for (const auto& character : characters)
+            EXPECT_EQ(character.Animator->ChosenPose().AnimId, 0);
     }
 }
 } // namespace
