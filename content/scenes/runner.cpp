@@ -127,6 +127,14 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
     return runner;
 }
 
+void SetRunnerLook(Engine::Object& a_runner, int a_character)
+{
+    const auto characters = Characters();
+    const int index = std::clamp(a_character, 0, static_cast<int>(characters.size()) - 1);
+    if (auto* skin = a_runner.GetComponent<Engine::SkinnedMeshRenderer>())
+        skin->Mesh = MakeCharacterMesh(characters[static_cast<size_t>(index)]);
+}
+
 void SkinToBones::Start()
 {
     auto* animator = GetObject().GetComponent<Engine::Animator>();

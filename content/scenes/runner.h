@@ -26,6 +26,9 @@ inline constexpr const char* k_runnerName = "Player";
 Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position, float a_yaw = 0.0f,
                           Engine::Object* a_camera = nullptr, int a_character = 0);
 
+// Dresses a runner as character a_character of Characters() (clamped to the list).
+void SetRunnerLook(Engine::Object& a_runner, int a_character);
+
 // Binds the skinned mesh on its object to the bone objects that the animator there makes as it
 // wakes, with the bind poses of the skeleton at rest.
 class SkinToBones : public Engine::Component
