@@ -38,7 +38,9 @@ struct PathFrame
     Engine::Vec3 Acceleration{0.0f}; // m/s²
 };
 
-// A runner's limits, from captured starts, stops and cuts.
+// A runner's limits. Turning is as captured; pushing and braking are harder than the captured
+// actor's (about 4 and 3 m/s²), so that the runner answers the stick within 0.8 s as a player
+// expects.
 inline constexpr float k_maxPushAcceleration = 10.0f;  // m/s², speeding up: 0 to 4 m/s in about 0.5 s
 inline constexpr float k_maxBrakeDeceleration = 12.0f; // m/s², slowing down: 5 m/s to standing in about 0.5 s
 inline constexpr float k_maxSideAcceleration = 7.0f;   // m/s², across the direction of travel
