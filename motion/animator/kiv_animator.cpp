@@ -328,11 +328,8 @@ void KivAnimator::SetupSlots(bool a_blendSlots)
         state.Age = 1000.0f;
         state.BlendStatus = EBlendStatus::Chosen;
         m_graph.AnimationStates.push_back(state);
-        // The chosen pose's clip plays at full weight from its time.
-        Engine::AnimationNode clip = m_graph.AnimationMixer.Input(chosen.PrimaryClipId);
-        KivPlayableState::SetTimeRecursive(clip, chosen.Time);
-        m_graph.AnimationMixer.SetInputWeight(chosen.PrimaryClipId, 1.0f);
-        m_graph.ActiveSlots.push_back(chosen.PrimaryClipId);
+        // The chosen pose starts as any later one does: its clips' times and speeds by its type.
+        SetupPose(chosen, 1.0f, 0.0f);
     }
     else
     {
