@@ -144,6 +144,24 @@ void KivAnimator::SetLayerClip(int a_layerId, std::shared_ptr<const Engine::Anim
     layer->SetPrimaryClipTime(0.0f);
 }
 
+void KivAnimator::SetLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip,
+                               std::shared_ptr<const Engine::BoneMask> a_mask, float a_time, float a_weight,
+                               bool a_footIK, float a_playbackSpeed)
+{
+    KivLayer* layer = FindLayer(a_layerId);
+    if (!layer)
+    {
+        Engine::Log::Warning("KivAnimator: Trying to set a layer clip on an invalid layer. Layer is out of range and "
+                             "does not exist. Aborting");
+        return;
+    }
+    layer->ApplyHumanoidFootIK = a_footIK;
+    layer->SetLayerClip(std::move(a_clip), a_time);
+    layer->SetMask(std::move(a_mask));
+    layer->SetWeight(a_weight);
+    layer->SetPlaybackSpeed(a_playbackSpeed);
+}
+
 void KivAnimator::SetLayerPlayable(int a_layerId, Engine::AnimationNode a_node,
                                    std::shared_ptr<const Engine::BoneMask> a_mask, float a_weight, bool a_footIK,
                                    float a_playbackSpeed)

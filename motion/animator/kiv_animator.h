@@ -397,6 +397,9 @@ public:
                  std::shared_ptr<const Engine::BoneMask> a_mask = {}, bool a_footIK = true,
                  float a_playbackSpeed = 1.0f);
     void SetLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip);
+    void SetLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip,
+                      std::shared_ptr<const Engine::BoneMask> a_mask, float a_time = 0.0f, float a_weight = 1.0f,
+                      bool a_footIK = true, float a_playbackSpeed = 1.0f);
     void SetLayerPlayable(int a_layerId, Engine::AnimationNode a_node, std::shared_ptr<const Engine::BoneMask> a_mask,
                           float a_weight = 1.0f, bool a_footIK = true, float a_playbackSpeed = 1.0f);
     void SetLayerMask(int a_layerId, std::shared_ptr<const Engine::BoneMask> a_mask);
