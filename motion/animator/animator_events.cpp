@@ -149,6 +149,7 @@ void KivAnimator::ReachContact()
     event.TimeWarpType = EEventWarpType::None;
     const int k = ++event.CurEventContactIndex;
     SnapToContact();
+    // The desired root was the contact's just reached; only a following contact sets a new one.
     event.DesiredRootSet = false;
     if (k >= event.ContactCountToWarp)
         event.WarpType = event.RotWarpType = event.TimeWarpType = EEventWarpType::None;
