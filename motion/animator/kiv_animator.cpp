@@ -158,6 +158,7 @@ void KivAnimator::Initialize()
     m_search.ChosenPoseIdBuffer.Allocate(1);
     SetupJobDelegates();
     ChooseCalibration();
+    // Idle costs its entry poses, so it begins once the buffers and the calibration are there.
     if (!searchable)
         BeginIdle();
     SetupExtensions();
