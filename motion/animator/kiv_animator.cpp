@@ -239,18 +239,20 @@ void KivAnimator::ChooseCalibration()
     m_search.CurCalibData = data && !data->CalibrationSets.empty() ? data->CalibrationSets.front() : nullptr;
 }
 
-void KivAnimator::SetWarpOverride(const std::shared_ptr<WarpModule>& a_warp)
+void KivAnimator::SetWarpOverride(std::shared_ptr<WarpModule> a_warp)
 {
-    if (!a_warp)
+    m_overrideWarpSettings = std::move(a_warp);
+    const WarpModule* warp = m_overrideWarpSettings.get();
+    if (!warp)
         return;
-    m_angularWarpType = a_warp->AngularErrorWarpType;
-    m_angularWarpMethod = a_warp->AngularErrorWarpMethod;
-    m_angularErrorWarpRate = a_warp->WarpRate;
-    m_angularErrorWarpThreshold = a_warp->DistanceThreshold;
-    m_angularErrorWarpMinAngleThreshold = a_warp->AngleRange.x;
-    m_angularErrorWarpAngleThreshold = a_warp->AngleRange.y;
-    m_longErrorWarpType = a_warp->LongErrorWarpType;
-    m_speedWarpLimits = a_warp->LongWarpSpeedRange;
+    m_angularWarpType = warp->AngularErrorWarpType;
+    m_angularWarpMethod = warp->AngularErrorWarpMethod;
+    m_angularErrorWarpRate = warp->WarpRate;
+    m_angularErrorWarpThreshold = warp->DistanceThreshold;
+    m_angularErrorWarpAngleThreshold = warp->AngleRange.y;
+    m_angularErrorWarpMinAngleThreshold = warp->AngleRange.x;
+    m_longErrorWarpType = warp->LongErrorWarpType;
+    m_speedWarpLimits = warp->LongWarpSpeedRange;
 }
 
 Engine::AnimationNode KivAnimator::CreateClipNode(int a_clipId)
