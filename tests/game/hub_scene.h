@@ -202,7 +202,7 @@ struct HubScene : Vantrel::Testing::CharacterFixture
         for (int i = 0; i < 3; ++i)
         {
             Engine::Object& gate =
-                Tagged("Gate" + std::to_string(i), {-20.0f, 1.0f, 4.0f + 4.0f * static_cast<float>(i)},
+                Tagged("Gate" + std::to_string(i), {-20.0f, 0.9f, 4.0f + 4.0f * static_cast<float>(i)},
                        {3.0f, 2.0f, 0.2f}, "CheckPoint", &cp);
             gate.SetActive(false);
             Gates.push_back(&gate);
@@ -218,6 +218,13 @@ struct HubScene : Vantrel::Testing::CharacterFixture
         Engine::Object& box = Tagged("QuestBox", {20.0f, 0.5f, 6.0f}, {2.0f, 1.0f, 1.0f}, "Loot", &quest);
         box.SetActive(false);
         Quest->questBox = box;
+    }
+
+    // The facade's mission switches, once its start-up chain has written its offline values.
+    static void MissionAdSwitches(bool a_acceptStopped, bool a_declineStopped)
+    {
+        Game::AdsCalling::instance->isMissionAcceptAdStopped = a_acceptStopped;
+        Game::AdsCalling::instance->isMissionDeclineAdStopped = a_declineStopped;
     }
 
     void Frames(int a_count) { TheRuntime.RunFrames(a_count); }
