@@ -1,0 +1,103 @@
+// Missions and pickups authored with the mission kit, played through real frames in the hub's
+// test scene.
+
+#include "tests/game/hub_scene.h"
+
+#include "character/movement_helper.h"
+#include "content/scenes/mission_kit.h"
+
+namespace HubTesting
+{
+namespace
+{
+constexpr int k_second = 60; // frames
+
+class MissionKit : public HubScene
+{
+protected:
+    void Accept()
+    {
+        ASSERT_TRUE(RunUntil([&] { return Popup->ActiveSelf(); }, 5 * k_second));
+        Missions->AcceptBtn();
+    }
+};
+
+TEST_F(MissionKit, CheckpointMissionIsWonByRunningThroughItsGates)
+{
+    Build(1);
+    LevelInfo& level =
+        Content::AddCheckpointMission(TheWorld, {"Through the gates",
+                                                 {{0.0f, 0.0f, 10.0f}, 0.0f},
+                                                 {{0.0f, 0.0f, 14.0f}, {0.5f, 0.0f, 18.0f}, {0.0f, 0.0f, 22.0f}},
+                                                 40});
+    Missions->levels = {&level};
+    Accept();
+    EXPECT_EQ(level.MissionSeconds(), 40);
+    Player.Stick(0.0f, 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return Missions->CurrentPhase() == MissionsManager::Phase::Finished; }, 10 * k_second));
+    EXPECT_EQ(Log.Count(Engine::LogLevel::Message, "Game Win Here"), 1);
+    EXPECT_EQ(Stored(), 1);
+}
+
+// A quest with a cut-scene: the timer waits for the cut-scene's end signal; the shade fades and
+// the caption types meanwhile; the box then wins.
+TEST_F(MissionKit, QuestCutsceneStartsTheTimerAtItsEnd)
+{
+    Build(1);
+    LevelInfo& level =
+        Content::AddQuestMission(TheWorld, {"Fetch the crate", {{0.0f, 0.0f, 10.0f}, 0.0f}, {0.0f, 0.0f, 16.0f}, 40});
+    Engine::Object& panel = TheWorld.CreateObject("Cutscene");
+    auto& shade = TheWorld.CreateObject("Shade", &panel.GetTransform()).AddComponent<Engine::UiImage>();
+    auto& caption = TheWorld.CreateObject("Caption", &panel.GetTransform()).AddComponent<Engine::Text>();
+    Content::AddCutscene(level, {&panel, &shade, &caption, "A crate went missing.", 4.0f});
+    ASSERT_TRUE(level.haveCutScene);
+    EXPECT_FALSE(panel.ActiveSelf());
+    Missions->levels = {&level};
+    Accept();
+    EXPECT_FALSE(Missions->canCountRemaingtime);
+    ASSERT_TRUE(RunUntil([&] { return panel.ActiveSelf(); }, 2 * k_second));
+    Frames(2 * k_second);
+    EXPECT_GT(shade.Color.a, 0.5f);
+    EXPECT_FALSE(caption.Value.empty());
+    EXPECT_LT(caption.Value.size(), std::string("A crate went missing.").size());
+    EXPECT_FALSE(Missions->canCountRemaingtime);
+    ASSERT_TRUE(RunUntil([&] { return Missions->canCountRemaingtime; }, 3 * k_second));
+    EXPECT_FALSE(panel.ActiveSelf());
+    EXPECT_TRUE(level.GetObject().ActiveSelf());
+
+    Player.Stick(0.0f, 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return Missions->CurrentPhase() == MissionsManager::Phase::Finished; }, 5 * k_second));
+    EXPECT_EQ(Log.Count(Engine::LogLevel::Message, "LootCollected"), 1);
+}
+
+// Running over the stamina pickup, the health pickup and the boost pad, in that order.
+TEST_F(MissionKit, PickupsAndTheBoostPadActOnTheirTouch)
+{
+    Build(1000, 10);
+    Content::AddStaminaPickup(TheWorld, {0.0f, 0.0f, 3.0f});
+    Content::AddHealthPickup(TheWorld, {0.0f, 0.0f, 6.0f});
+    Content::AddBoostPad(TheWorld, {0.0f, 0.0f, 9.0f});
+    Frames(2);
+    Control->timeRemaining = 1.0f;
+    Hub->ResetAdCounter = 2;
+    Player.Stick(0.0f, 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return Control->timeRemaining == 10.0f; }, 3 * k_second));
+    ASSERT_TRUE(RunUntil([&] { return Hub->ResetAdCounter == 0; }, 3 * k_second));
+    ASSERT_TRUE(RunUntil(
+        [&] { return Player.Movement().currentMode == Vantrel::VZCharacter_MovementHelper::CharacterMode::Sprint; },
+        4 * k_second));
+}
+
+TEST_F(MissionKit, MoneyAndCollectiblesPayAndHide)
+{
+    Build(1000);
+    Engine::Object& money = Content::AddMoney(TheWorld, {0.0f, 0.0f, 3.0f});
+    Engine::Object& coin = Content::AddCollectible(TheWorld, {0.0f, 0.0f, 6.0f});
+    const int before = Wallet->GetCoins();
+    Player.Stick(0.0f, 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return !coin.GetComponent<Engine::BoxCollider>()->Enabled(); }, 4 * k_second));
+    EXPECT_EQ(Wallet->GetCoins(), before + 100);
+    EXPECT_FALSE(money.GetComponent<Engine::BoxCollider>()->Enabled());
+}
+} // namespace
+} // namespace HubTesting
