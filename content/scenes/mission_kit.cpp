@@ -201,6 +201,13 @@ void AddCutscene(LevelInfo& a_level, const Cutscene& a_cutscene)
     a_level.cutsceneData = a_cutscene.Panel;
 }
 
+void MarkFallFloor(Engine::Object& a_floor)
+{
+    a_floor.SetTag("Floor");
+    if (!a_floor.GetComponent<Failground>())
+        a_floor.AddComponent<Failground>();
+}
+
 Engine::Object& AddMoney(Engine::World& a_world, const Vec3& a_foot)
 {
     Engine::Object& money = Pickup(a_world, "Money", a_foot, nullptr);

@@ -68,6 +68,9 @@ LevelInfo& AddQuestMission(Engine::World& a_world, const QuestMission& a_mission
 // Plays the cut-scene on a_level's acceptance; its end signal starts the timer.
 void AddCutscene(LevelInfo& a_level, const Cutscene& a_cutscene);
 
+// Makes a_floor a fall floor: touching it respawns the character (or shows the dead panel).
+void MarkFallFloor(Engine::Object& a_floor);
+
 // Pickups stand on the ground at a_foot.
 Engine::Object& AddMoney(Engine::World& a_world, const Engine::Vec3& a_foot);       // coins and the money animation
 Engine::Object& AddCollectible(Engine::World& a_world, const Engine::Vec3& a_foot); // comes back, pays nothing

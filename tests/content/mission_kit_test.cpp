@@ -101,3 +101,19 @@ TEST_F(MissionKit, MoneyAndCollectiblesPayAndHide)
 }
 } // namespace
 } // namespace HubTesting
+
+namespace HubTesting
+{
+namespace
+{
+TEST_F(MissionKit, MarkedFallFloorRespawns)
+{
+    Build(1000);
+    Engine::Object& street = Box("Street", {0.0f, -0.45f, 8.0f}, {4.0f, 1.0f, 4.0f});
+    Content::MarkFallFloor(street);
+    Player.Stick(0.0f, 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return Log.Count(Engine::LogLevel::Message, "PlayerReset") == 1; }, 5 * k_second));
+    EXPECT_LT(glm::distance(Where(), Vec3{0.0f}), 0.3f);
+}
+} // namespace
+} // namespace HubTesting

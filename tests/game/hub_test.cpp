@@ -242,3 +242,39 @@ TEST_F(Gameplay, TheGuardHoldsPausesAndPopupsAndLetsOtherScalesLastOneFrame)
 }
 } // namespace
 } // namespace HubTesting
+
+namespace HubTesting
+{
+namespace
+{
+TEST_F(Gameplay, ClosestSpawnPointIsTheFirstOfTheNearestAndNoneIsReported)
+{
+    Build(1000);
+    EXPECT_EQ(Control->FindClosestPoint(*Player.Root), nullptr);
+    EXPECT_EQ(Log.Count(Engine::LogLevel::Warning, "No spawn points available."), 1);
+    std::vector<Engine::Object*> points;
+    for (const Vec3& at : {Vec3{5.0f, 0.0f, 0.0f}, Vec3{0.0f, 0.0f, 3.0f}, Vec3{-3.0f, 0.0f, 0.0f}})
+    {
+        points.push_back(&TheWorld.CreateObject("Point"));
+        points.back()->GetTransform().SetPosition(at);
+        Control->spawnPoints.emplace_back(*points.back());
+    }
+    EXPECT_EQ(Control->FindClosestPoint(*Player.Root), points[1]);
+}
+
+TEST_F(Gameplay, AHubWithoutCharactersIsReportedAndFallsStillWork)
+{
+    Build(1000);
+    Engine::Object& object = Inactive("EmptyHub");
+    ParkourManager::Instance = {};
+    auto& hub = object.AddComponent<ParkourManager>();
+    object.SetActive(true);
+    EXPECT_EQ(Log.Count(Engine::LogLevel::Error, "no playable characters"), 1);
+    hub.PlayerReset();
+    hub.SpawnNewPlyer(0);
+    hub.Switch_Player();
+    Frames(k_second);
+    EXPECT_FALSE(hub.currentPlayer);
+}
+} // namespace
+} // namespace HubTesting
