@@ -3,6 +3,7 @@
 
 #include "tests/game/hub_scene.h"
 
+#include "character/input_scheme_touch.h"
 #include "character/movement_helper.h"
 #include "content/scenes/mission_kit.h"
 
@@ -114,6 +115,39 @@ TEST_F(MissionKit, MarkedFallFloorRespawns)
     Player.Stick(0.0f, 1.0f);
     ASSERT_TRUE(RunUntil([&] { return Log.Count(Engine::LogLevel::Message, "PlayerReset") == 1; }, 5 * k_second));
     EXPECT_LT(glm::distance(Where(), Vec3{0.0f}), 0.3f);
+}
+} // namespace
+} // namespace HubTesting
+
+namespace HubTesting
+{
+namespace
+{
+// The checkpoint mission again, played as a player would: only the stick's axes and the sprint
+// key, read through the player's key-driven scheme.
+TEST_F(MissionKit, CheckpointMissionIsWonWithTheStickAndKeysAlone)
+{
+    PlayerScheme = Engine::Asset::Create<Vantrel::VZInputScheme_InputManager>("Touch");
+    Build(1);
+    LevelInfo& level = Content::AddCheckpointMission(
+        TheWorld, {"Round the corner", {{0.0f, 0.0f, 10.0f}, 0.0f}, {{0.0f, 0.0f, 16.0f}, {6.0f, 0.0f, 22.0f}}, 12});
+    Missions->levels = {&level};
+    Accept();
+    Frames(k_second);
+    Input->SetAxis("Vertical", 1.0f);
+    Input->SetKey(Engine::KeyCode::LeftShift, true);
+    ASSERT_TRUE(RunUntil([&] { return level.pickedCP == 1; }, 4 * k_second));
+    // Straight at the second gate from wherever the character is.
+    for (int frame = 0; frame < 10 * k_second && Missions->CurrentPhase() == MissionsManager::Phase::Accepted; ++frame)
+    {
+        const Vec3 toward = Vec3{6.0f, 0.0f, 22.0f} - Where();
+        const float length = std::sqrt(toward.x * toward.x + toward.z * toward.z);
+        Input->SetAxis("Horizontal", toward.x / std::max(length, 0.01f));
+        Input->SetAxis("Vertical", toward.z / std::max(length, 0.01f));
+        Frames(1);
+    }
+    EXPECT_EQ(Log.Count(Engine::LogLevel::Message, "Game Win Here"), 1);
+    EXPECT_GT(Missions->missionRemainingTime, 0.0f);
 }
 } // namespace
 } // namespace HubTesting
