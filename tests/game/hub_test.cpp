@@ -1,6 +1,7 @@
 #include "hub_scene.h"
 
 #include "character/movement_helper.h"
+#include "engine/render/render_components.h"
 
 namespace HubTesting
 {
@@ -205,18 +206,25 @@ TEST_F(Gameplay, BoostSprintsForTenSecondsAndLeavesItsFixedRecord)
 TEST_F(Gameplay, QuestAnimationPaysInRealTimeAndItsPlainFormClearsThePopup)
 {
     Build(1000);
+    auto& camera = TheWorld.CreateObject("PlayerCam").AddComponent<Engine::Camera>();
+    Hub->PlayerCam = camera;
+    Hub->QuestCam = Inactive("QuestCam");
     Frames(1);
     const int before = Wallet->GetCoins();
     Engine::Time::SetTimeScale(0.0f);
     Guard->AllowPause = true;
     Hub->QuestOpen();
     EXPECT_TRUE(Hub->PopupOn);
+    EXPECT_EQ(camera.Settings.CullingMask, ~0x100u);
+    EXPECT_TRUE(Hub->QuestCam->ActiveSelf());
     Frames(3 * k_second + 25);
     EXPECT_EQ(Wallet->GetCoins(), before + ParkourManager::k_questCoins);
     EXPECT_TRUE(Hub->QuestAnimationRunning());
     Frames(10);
     EXPECT_FALSE(Hub->QuestAnimationRunning());
     EXPECT_FALSE(Hub->PopupOn);
+    EXPECT_EQ(camera.Settings.CullingMask, ~0u);
+    EXPECT_FALSE(Hub->QuestCam->ActiveSelf());
     EXPECT_EQ(Requests("Show Interstitial"), 1);
 }
 
