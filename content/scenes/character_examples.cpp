@@ -12,6 +12,7 @@
 #include "content/player_input.h"
 #include "content/scenes/example_runner.h"
 #include "content/scenes/flat.h"
+#include "content/scenes/runner.h"
 #include "content/scenes/screen_kit.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
@@ -182,6 +183,12 @@ CharacterExamplesReadout& AddScreen(Engine::World& a_world, Vantrel::Example_Fir
 void BuildCharacterExamples(Engine::World& a_world)
 {
     BuildFlat(a_world);
+    // The ground's own runner gives way to the character, before it wakes.
+    if (Engine::Object* plain = a_world.Find(k_runnerName))
+    {
+        plain->SetActive(false);
+        a_world.Destroy(*plain);
+    }
     Engine::Object* camera = a_world.Find("Main Camera");
     if (!camera)
         return;

@@ -1,10 +1,9 @@
 #pragma once
 
-// A playable runner for the demonstration scenes: the capsule body with the player's controller
-// wrapper, the character, the player's touch scheme and settings, and below it a figure driven by
-// the motion-matching animator. Its database is a small one baked from the synthesised gaits
-// (standing, walking, running, sprinting, strafing and crouching) the first time a scene asks for
-// it; its jump and landings are stand-ins played in the standing pose, so the runner hops.
+// A player character for the demonstration scenes: the capsule body with the player's controller
+// wrapper, the character with the player's touch scheme and settings, and below it a figure that
+// the motion-matching animator drives over the game's motion database. Without the database the
+// figure stands still and the reason is logged.
 
 #include "engine/scene/world.h"
 
