@@ -90,9 +90,9 @@ void Example_ContextualActionBoilerplate::Update()
         PerformAction(TriggeringCondition::Other);
 }
 
-// ---- Example_DefaultToWalk_KeyToRun_InputManager ----
+// ---- The walk-by-default examples ----
 
-void Example_DefaultToWalk_KeyToRun_InputManager::Start()
+void WalkByDefaultExample::Start()
 {
     FindCharacter();
     RegisterAction(GetUniqueActionName());
@@ -102,7 +102,7 @@ void Example_DefaultToWalk_KeyToRun_InputManager::Start()
         ListenToSchemeChanges();
 }
 
-Propagation Example_DefaultToWalk_KeyToRun_InputManager::PerformAction(TriggeringCondition a_trigger)
+Propagation WalkByDefaultExample::PerformAction(TriggeringCondition a_trigger)
 {
     VZCharacter* owner = character.Get();
     switch (a_trigger)
@@ -122,15 +122,15 @@ Propagation Example_DefaultToWalk_KeyToRun_InputManager::PerformAction(Triggerin
     }
 }
 
-void Example_DefaultToWalk_KeyToRun_InputManager::OnInputSchemeChanged(bool /*a_initial*/)
-{
-    InjectActionIntoSprintKey();
-}
-
-void Example_DefaultToWalk_KeyToRun_InputManager::InjectActionIntoSprintKey()
+void WalkByDefaultExample::InjectActionIntoSprintKey()
 {
     PutActionInFront(KeyProcessor(character.Get(), &VZInputSchemeInputDriven::keyProcessorSprintHold),
                      GetUniqueActionName(), {TriggeringCondition::InputTriggered, TriggeringCondition::InputReleased});
+}
+
+void Example_DefaultToWalk_KeyToRun_InputManager::OnInputSchemeChanged(bool /*a_initial*/)
+{
+    InjectActionIntoSprintKey();
 }
 
 void Example_DefaultToWalk_KeyToRun_InputManager::Update()
@@ -151,7 +151,7 @@ void Example_DefaultToWalk_KeyToRun_InputManager::Update()
 
 void Example_DefaultToWalk_KeyToRun_ActionMaps::Start()
 {
-    Example_DefaultToWalk_KeyToRun_InputManager::Start();
+    WalkByDefaultExample::Start();
     const std::string name = GetUniqueActionName();
     keyProcessorFire = std::make_unique<ContextualActionProcessor>(
         character.Get(), std::vector<ContextualActionTrigger>{{name, TriggeringCondition::InputTriggered, -1.0f},

@@ -70,33 +70,45 @@ public:
     void Update() override;
 };
 
-// Walking unless a key is held. With overrideSprintKey the sprint key runs instead of sprinting.
-class Example_DefaultToWalk_KeyToRun_InputManager : public CharacterActionExample
+// What both walk-by-default examples share: the character walks until the action runs on a press,
+// and walks again on the release. With overrideSprintKey the action goes in front of the sprint
+// key, which then runs instead of sprinting.
+class WalkByDefaultExample : public CharacterActionExample
 {
 public:
-    Engine::KeyCode fireActionKey = Engine::KeyCode::Q;
     bool overrideSprintKey = false;
 
-    std::string GetUniqueActionName() const override { return "Example_DefaultToWalk_KeyToRun_InputManager"; }
     // A press allows running, a release takes it back and ends the key's list for this press.
     Propagation PerformAction(TriggeringCondition a_trigger) override;
-    void OnInputSchemeChanged(bool a_initial) override;
     void InjectActionIntoSprintKey();
 
     void Start() override;
+};
+
+// Walking unless fireActionKey is held.
+class Example_DefaultToWalk_KeyToRun_InputManager : public WalkByDefaultExample
+{
+public:
+    Engine::KeyCode fireActionKey = Engine::KeyCode::Q;
+
+    std::string GetUniqueActionName() const override { return "Example_DefaultToWalk_KeyToRun_InputManager"; }
+    void OnInputSchemeChanged(bool a_initial) override;
+
     void Update() override;
 };
 
-// The same from the input action fireActionName of the player input on the character's object.
-class Example_DefaultToWalk_KeyToRun_ActionMaps : public Example_DefaultToWalk_KeyToRun_InputManager
+// Walking unless the input action fireActionName of the player input on the character's object is
+// held. The action has a key list of its own, keyProcessorFire.
+class Example_DefaultToWalk_KeyToRun_ActionMaps : public WalkByDefaultExample
 {
 public:
     std::string fireActionName = "holdToRun";
     std::shared_ptr<Engine::InputAction> actionFire;
-    std::unique_ptr<ContextualActionProcessor> keyProcessorFire; // this example's own key list
+    std::unique_ptr<ContextualActionProcessor> keyProcessorFire;
     std::vector<std::pair<std::shared_ptr<Engine::InputAction>, ContextualActionProcessor*>> inputCaps;
 
     std::string GetUniqueActionName() const override { return "Example_DefaultToWalk_KeyToRun_ActionMaps"; }
+    // Finds the input action again on the character and maps it to keyProcessorFire.
     void OnInputSchemeChanged(bool a_initial) override;
     // Maps a_act to a_cap, replacing an earlier mapping of the same action.
     void ConnectCAPToInput(ContextualActionProcessor* a_cap, const std::shared_ptr<Engine::InputAction>& a_act);
