@@ -33,7 +33,7 @@ Engine::WindowEventType TouchEvent(TouchPhase a_phase)
 
 void BindLayers(Host& a_host, Engine::Runtime& a_runtime, const Options& a_options)
 {
-    a_host.Engine = std::make_unique<Layers>(a_runtime, a_options.Headless);
+    a_host.Engine = std::make_unique<Layers>(a_runtime, a_options.Headless, a_options.Width, a_options.Height);
     Layers& layers = *a_host.Engine;
     Engine::World& world = a_runtime.GetWorld();
     ScriptCommands& commands = a_host.Commands;

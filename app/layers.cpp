@@ -11,21 +11,25 @@ namespace
 constexpr const char* k_horizontal = "Horizontal";
 constexpr const char* k_vertical = "Vertical";
 
-std::unique_ptr<Engine::Window> OpenWindow(bool a_headless)
+std::unique_ptr<Engine::Window> OpenWindow(bool a_headless, int a_width, int a_height)
 {
     std::string error;
-    std::unique_ptr<Engine::Window> window = Engine::Window::Open({.Headless = a_headless}, error);
+    Engine::WindowSettings settings;
+    settings.Width = a_width;
+    settings.Height = a_height;
+    settings.Headless = a_headless;
+    std::unique_ptr<Engine::Window> window = Engine::Window::Open(settings, error);
     if (!window)
         throw Error(error);
     return window;
 }
 } // namespace
 
-Layers::Layers(Engine::Runtime& a_runtime, bool a_headless)
+Layers::Layers(Engine::Runtime& a_runtime, bool a_headless, int a_width, int a_height)
     : m_runtime(a_runtime),
       m_physics(a_runtime),
       m_windowInput(m_input),
-      m_window(OpenWindow(a_headless))
+      m_window(OpenWindow(a_headless, a_width, a_height))
 {
     // A headless run makes no sound: its output is the driver that plays into nothing, chosen before
     // anything asks for a device. A shown one opens the system's on first use.

@@ -24,7 +24,7 @@ class Layers
 public:
     // Opens the window, off screen when headless. Throws Error with the window's one-line reason
     // when it cannot open (no display, no drawing context).
-    Layers(Engine::Runtime& a_runtime, bool a_headless);
+    Layers(Engine::Runtime& a_runtime, bool a_headless, int a_width = 1280, int a_height = 720);
     // Shuts the world down first, so that its components leave while the layers they use exist.
     ~Layers();
     Layers(const Layers&) = delete;

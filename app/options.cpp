@@ -33,6 +33,29 @@ Options Resolve(Options a_options)
     return a_options;
 }
 
+bool ParseWindowSize(const std::string& a_text, Options& a_options)
+{
+    constexpr int k_smallest = 64;
+    constexpr int k_largest = 8192;
+    const std::size_t cross = a_text.find('x');
+    if (cross == std::string::npos || cross == 0 || cross + 1 == a_text.size())
+        return false;
+    int sides[2] = {0, 0};
+    const std::string parts[2] = {a_text.substr(0, cross), a_text.substr(cross + 1)};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (parts[i].size() > 5 ||
+            !std::all_of(parts[i].begin(), parts[i].end(), [](char a_c) { return a_c >= '0' && a_c <= '9'; }))
+            return false;
+        sides[i] = std::stoi(parts[i]);
+        if (sides[i] < k_smallest || sides[i] > k_largest)
+            return false;
+    }
+    a_options.Width = sides[0];
+    a_options.Height = sides[1];
+    return true;
+}
+
 void PrepareDataDir(const std::filesystem::path& a_dir)
 {
     std::error_code error;

@@ -19,6 +19,8 @@ struct Options
     std::filesystem::path Trace;        // one JSON line a frame into this file
     std::optional<std::uint64_t> Seed;
     std::optional<int> Workers; // threads besides the main one; 0 runs every job on it
+    int Width = 1280;           // pixels of the window, or of the off-screen picture
+    int Height = 720;
 
     // A fixed frame of 1/60 s of game and real time, run as fast as it goes: headless and scripted
     // runs must give the same frames on any machine.
@@ -35,6 +37,9 @@ std::filesystem::path DefaultDataDir(const char* a_xdgDataHome, const char* a_ho
 // Fills the defaults: data folder from the environment, seed 1 for fixed-step runs and a fresh one
 // otherwise, one worker per core beyond the main thread.
 Options Resolve(Options a_options);
+
+// Reads "WIDTHxHEIGHT" (each 64 to 8192 pixels) into a_options; false for anything else.
+bool ParseWindowSize(const std::string& a_text, Options& a_options);
 
 // Creates the folder when missing; throws Error when it cannot be made or is not a folder.
 void PrepareDataDir(const std::filesystem::path& a_dir);

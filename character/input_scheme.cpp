@@ -126,14 +126,14 @@ Engine::Vec3 VZInputSchemeBase::GetRawWorldSpaceInputVectorNoCache()
     return TurnFromForward(vector, FlatForward(*camera));
 }
 
-float VZInputSchemeBase::GetDesiredTrajectoryScale(const Engine::Object* m_camTransform,
+float VZInputSchemeBase::GetDesiredTrajectoryScale(const Engine::Object* a_camTransform,
                                                    const Engine::Vec3& a_inputVector)
 {
     const VZCharacter* owner = character.Get();
     if (!owner)
         return 1.0f;
     const Engine::Vec3 direction =
-        m_camTransform ? TurnFromForward(a_inputVector, FlatForward(*m_camTransform)) : a_inputVector;
+        a_camTransform ? TurnFromForward(a_inputVector, FlatForward(*a_camTransform)) : a_inputVector;
     const Engine::Vec3 origin = owner->GetTransform().Position() + Engine::Vec3{0.0f, 0.3f, 0.0f};
 
     const float now = static_cast<float>(Engine::Time::GameTime());

@@ -90,7 +90,7 @@ public:
     // A fresh raw read, post-processed and turned into world space by the camera's heading.
     Engine::Vec3 GetRawWorldSpaceInputVectorNoCache();
     // 0..1: how much of the input to keep, from an upward ray in the input's direction.
-    float GetDesiredTrajectoryScale(const Engine::Object* m_camTransform, const Engine::Vec3& a_inputVector);
+    float GetDesiredTrajectoryScale(const Engine::Object* a_camTransform, const Engine::Vec3& a_inputVector);
 
     static bool AreInSameHierarchy(const Engine::Object& a_first, const Engine::Object& a_second);
     static const Engine::Transform& GetTopmostParent(const Engine::Transform& a_transform);

@@ -30,12 +30,6 @@ bool EventPlaying(const VZCharacter& a_character)
     const Kiv::KivAnimator* animator = a_character.kivAnimator.Get();
     return animator && animator->IsEventPlaying();
 }
-
-template <auto Method>
-VZCharacter::CustomUpdateMethod PollingOf(VZInputSchemeInputDriven* a_scheme)
-{
-    return VZCharacter::CustomUpdateMethod::Of<Method>(a_scheme);
-}
 } // namespace
 
 VZInputSchemeInputDriven::VZInputSchemeInputDriven()
@@ -65,7 +59,6 @@ bool VZInputSchemeInputDriven::Initialize(VZCharacter* pCharacter, Kiv::KivTraje
     }
     ConfigureTrajectoryGenerator();
 
-    using Self = VZInputSchemeInputDriven;
     const auto jumpTest = [this](TriggeringCondition a_trigger) { return Jump_CanPerformAction(a_trigger); };
     const auto jump = [this](TriggeringCondition a_trigger) { return Jump_PerformAction(a_trigger); };
     const auto crouchStrafeTest = [this](TriggeringCondition a_trigger)
@@ -82,8 +75,7 @@ bool VZInputSchemeInputDriven::Initialize(VZCharacter* pCharacter, Kiv::KivTraje
         ACTION_SPRINTHOLD, [this](TriggeringCondition a_trigger) { return SprintHold_CanPerformAction(a_trigger); },
         [this](TriggeringCondition a_trigger) { return SprintHold_PerformAction(a_trigger); });
 
-    // The most derived per-frame step, through the virtual call.
-    pCharacter->RegisterCustomUpdateMethod(PollingOf<&Self::CustomUpdate>(this));
+    pCharacter->RegisterCustomUpdateMethod(PollingCallback());
     InitializeKeyProcessors();
     m_active = true;
     return true;
@@ -102,10 +94,15 @@ void VZInputSchemeInputDriven::Deactivate()
     VZCharacter* owner = character.Get();
     if (!owner)
         return;
-    owner->UnregisterCustomUpdateMethod(PollingOf<&VZInputSchemeInputDriven::CustomUpdate>(this));
+    owner->UnregisterCustomUpdateMethod(PollingCallback());
     for (const char* name :
          {ACTION_JUMPIMMEDIATE, ACTION_JUMPDELAYED, ACTION_CROUCHTOGGLE, ACTION_SPRINTHOLD, ACTION_STRAFETOGGLE})
         owner->UnregisterContextualAction(name);
+}
+
+VZCharacter::CustomUpdateMethod VZInputSchemeInputDriven::PollingCallback()
+{
+    return VZCharacter::CustomUpdateMethod::Of<&VZInputSchemeInputDriven::CustomUpdate>(this);
 }
 
 void VZInputSchemeInputDriven::ConfigureTrajectoryGenerator() { ConfigureUserInputTrajectory(); }

@@ -8,6 +8,7 @@
 // jumpMaxKeyHoldTimeBeforeJump jumps big at that moment, and a press while sprinting jumps big at
 // once. The concrete schemes supply the raw vector and poll their inputs into the processors.
 
+#include "character/character.h"
 #include "character/contextual_action.h"
 #include "character/input_scheme.h"
 
@@ -90,6 +91,10 @@ protected:
     bool IsActive() const { return m_active; }
 
 private:
+    // The per-frame step as the character's callback; the call is virtual, so it reaches the
+    // concrete scheme's polling.
+    VZCharacter::CustomUpdateMethod PollingCallback();
+
     bool m_active = false;
 };
 } // namespace Vantrel

@@ -48,6 +48,16 @@ int main(int argc, char** argv)
     cli.add_option("--trace", options.Trace, "Write one JSON line a frame to this file");
     cli.add_option("--seed", options.Seed, "Random seed (default 1 with --headless or --script)")
         ->check(WholeNumber(std::numeric_limits<std::uint64_t>::max()));
+    std::string size;
+    cli.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 1280x720)")
+        ->check(CLI::Validator(
+            [&options](std::string& a_text) -> std::string
+            {
+                return App::ParseWindowSize(a_text, options)
+                           ? std::string()
+                           : fmt::format("expected WIDTHxHEIGHT, each 64 to 8192 pixels, found '{}'", a_text);
+            },
+            "WxH"));
     cli.add_option("--workers", options.Workers, "Worker threads; 0: none")->check(WholeNumber(App::k_maxWorkers));
 
     try

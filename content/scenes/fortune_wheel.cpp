@@ -26,7 +26,6 @@ const Engine::Vec2 k_wheelCentre{-330.0f, 40.0f};
 constexpr std::array<int, 12> k_prizes{50, 100, 25, 200, 75, 500, 50, 150, 25, 300, 100, 1000};
 const std::array<Engine::Vec4, 6> k_partColors{Engine::Rgb(0xe63946), Engine::Rgb(0xf4a261), Engine::Rgb(0x2a9d8f),
                                                Engine::Rgb(0x457b9d), Engine::Rgb(0x8338ec), Engine::Rgb(0xe9c46a)};
-const Engine::Vec4 k_gold = Engine::Rgb(0xffc43d);
 const Engine::Vec4 k_rim = Engine::Rgb(0x7a2e0e);
 
 // The pointer: a gold arrowhead hanging over the top of the wheel, pointing at the hub.
@@ -47,16 +46,6 @@ public:
     }
 };
 
-Engine::Object& Placed(Engine::World& a_world, Engine::Object& a_parent, const std::string& a_name,
-                       const Engine::Vec2& a_size, const Engine::Vec2& a_position = Engine::Vec2{0.0f})
-{
-    Engine::Object& object = Child(a_world, a_parent, a_name);
-    Engine::RectTransform& place = Engine::RectTransform::Of(object);
-    place.Size = a_size;
-    place.Position = a_position;
-    return object;
-}
-
 Engine::UiImage& Disc(Engine::Object& a_object, const Engine::Vec4& a_color)
 {
     Engine::UiImage& image = a_object.AddComponent<Engine::UiImage>();
@@ -64,41 +53,6 @@ Engine::UiImage& Disc(Engine::Object& a_object, const Engine::Vec4& a_color)
     image.Color = a_color;
     image.RaycastTarget = false;
     return image;
-}
-
-Engine::UiImage& IconImage(Engine::World& a_world, Engine::Object& a_parent, Engine::Icon a_icon, float a_size,
-                           const Engine::Vec2& a_position, const Engine::Vec4& a_color)
-{
-    Engine::UiImage& icon =
-        Placed(a_world, a_parent, "Icon", {a_size, a_size}, a_position).AddComponent<Engine::UiImage>();
-    icon.Glyph = a_icon;
-    icon.Color = a_color;
-    icon.RaycastTarget = false;
-    return icon;
-}
-
-// A rounded button with an icon on the left and a bold caption.
-Engine::Button& MakeButton(Engine::World& a_world, Engine::Object& a_parent, const std::string& a_name,
-                           const std::string& a_caption, Engine::Icon a_icon, const Engine::Vec2& a_size,
-                           const Engine::Vec2& a_position, const Engine::Vec4& a_color)
-{
-    Engine::Object& object = Placed(a_world, a_parent, a_name, a_size, a_position);
-    Engine::UiImage& face = Rounded(object, a_color, a_size.y * 0.5f);
-    face.Outline = 5.0f;
-    face.OutlineColor = Engine::Rgb(0xffffff, 0.55f);
-    Engine::Button& button = object.AddComponent<Engine::Button>();
-    button.TargetGraphic = face;
-    const float iconSize = a_size.y * 0.5f;
-    const bool captioned = !a_caption.empty();
-    IconImage(a_world, object, a_icon, iconSize, {captioned ? -a_size.x * 0.5f + a_size.y * 0.6f : 0.0f, 0.0f},
-              k_cream);
-    if (captioned)
-    {
-        Engine::Object& caption =
-            Placed(a_world, object, "Caption", {a_size.x - a_size.y, a_size.y}, {a_size.y * 0.3f, 0.0f});
-        Label(a_world, caption, "CaptionText", a_caption, a_size.y * 0.42f, k_cream).Bold = true;
-    }
-    return button;
 }
 
 void BuildFace(Engine::World& a_world, Engine::Object& a_wheel, Engine::Object& a_parts)

@@ -188,6 +188,51 @@ void DrawIcon(Screen& a_screen, Icon a_icon, const ScreenRect& a_rect, const Vec
             a_screen.FillTriangle(centre, corner(i), corner(i + 1), a_color);
         break;
     }
+    case Icon::Gear:
+    {
+        // Eight teeth round a hub.
+        const Vec2 centre = p(0.5f, 0.5f);
+        for (int i = 0; i < 8; ++i)
+        {
+            const float angle = float(i) * std::numbers::pi_v<float> / 4.0f;
+            const Vec2 out{std::sin(angle), -std::cos(angle)};
+            a_screen.Line(centre, centre + out * (0.45f * s), stroke * 1.5f, a_color);
+        }
+        a_screen.FillCircle(centre, 0.32f * s, a_color);
+        break;
+    }
+    case Icon::Gift:
+        // A box and its lid, parted by the ribbon's gap, with a bow on top.
+        a_screen.FillRect({p(0.16f, 0.46f).x, p(0.16f, 0.46f).y, s * 0.29f, s * 0.42f}, a_color);
+        a_screen.FillRect({p(0.55f, 0.46f).x, p(0.55f, 0.46f).y, s * 0.29f, s * 0.42f}, a_color);
+        a_screen.FillRect({p(0.1f, 0.3f).x, p(0.1f, 0.3f).y, s * 0.35f, s * 0.13f}, a_color);
+        a_screen.FillRect({p(0.55f, 0.3f).x, p(0.55f, 0.3f).y, s * 0.35f, s * 0.13f}, a_color);
+        a_screen.FillTriangle(p(0.5f, 0.27f), p(0.24f, 0.1f), p(0.28f, 0.28f), a_color);
+        a_screen.FillTriangle(p(0.5f, 0.27f), p(0.76f, 0.1f), p(0.72f, 0.28f), a_color);
+        break;
+    case Icon::User:
+        a_screen.FillCircle(p(0.5f, 0.3f), 0.2f * s, a_color);
+        a_screen.FillRoundedRect({p(0.16f, 0.56f).x, p(0.16f, 0.56f).y, s * 0.68f, s * 0.36f}, s * 0.16f, a_color);
+        break;
+    case Icon::Cart:
+        a_screen.Line(p(0.06f, 0.18f), p(0.22f, 0.18f), stroke, a_color);
+        a_screen.FillTriangle(p(0.2f, 0.3f), p(0.92f, 0.3f), p(0.8f, 0.66f), a_color);
+        a_screen.FillTriangle(p(0.2f, 0.3f), p(0.8f, 0.66f), p(0.32f, 0.66f), a_color);
+        a_screen.FillCircle(p(0.36f, 0.82f), 0.09f * s, a_color);
+        a_screen.FillCircle(p(0.76f, 0.82f), 0.09f * s, a_color);
+        break;
+    case Icon::Lock:
+        a_screen.Line(p(0.32f, 0.48f), p(0.32f, 0.3f), stroke, a_color);
+        a_screen.Line(p(0.68f, 0.48f), p(0.68f, 0.3f), stroke, a_color);
+        a_screen.Line(p(0.32f, 0.3f), p(0.42f, 0.16f), stroke, a_color);
+        a_screen.Line(p(0.68f, 0.3f), p(0.58f, 0.16f), stroke, a_color);
+        a_screen.Line(p(0.42f, 0.16f), p(0.58f, 0.16f), stroke, a_color);
+        a_screen.FillRoundedRect({p(0.18f, 0.44f).x, p(0.18f, 0.44f).y, s * 0.64f, s * 0.46f}, s * 0.08f, a_color);
+        break;
+    case Icon::Video:
+        a_screen.FillRoundedRect({p(0.06f, 0.26f).x, p(0.06f, 0.26f).y, s * 0.6f, s * 0.48f}, s * 0.08f, a_color);
+        a_screen.FillTriangle(p(0.62f, 0.5f), p(0.94f, 0.28f), p(0.94f, 0.72f), a_color);
+        break;
     }
 }
 } // namespace Engine

@@ -39,6 +39,12 @@ enum class Icon
     Check,
     Flag,
     Star,
+    Gear,
+    Gift,
+    User,
+    Cart,
+    Lock,
+    Video,
 };
 
 class UiImage : public Widget

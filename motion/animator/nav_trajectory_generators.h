@@ -32,6 +32,12 @@ public:
     Engine::Vec3 StrafeDirection{0.0f, 0.0f, 1.0f};
     Engine::Vec3 InputVector{0.0f}; // unit direction to the steering target
 
+    float MoveResponsiveness() const { return m_moveResponsiveness; }
+    void SetMoveResponsiveness(float a_rate) { m_moveResponsiveness = a_rate; }
+    float TurnResponsiveness() const { return m_turnResponsiveness; }
+    void SetTurnResponsiveness(float a_rate) { m_turnResponsiveness = a_rate; }
+    bool FaceDirectiononIdle() const { return m_faceDirectionOnIdle; }
+    void SetFaceDirectiononIdle(bool a_face) { m_faceDirectionOnIdle = a_face; }
     bool HasMovementInput() const override { return m_hasInputThisFrame; }
 
     void Start() override;
@@ -67,6 +73,8 @@ public:
 
     bool Strafing() const { return m_strafe; }
     void SetStrafing(bool a_on) { m_strafe = a_on; }
+    bool FaceDirectiononIdle() const { return m_faceDirectionOnIdle; }
+    void SetFaceDirectiononIdle(bool a_face) { m_faceDirectionOnIdle = a_face; }
     bool HasMovementInput() const override { return m_hasInputThisFrame; }
 
     void Start() override;

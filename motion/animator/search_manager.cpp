@@ -37,7 +37,7 @@ void KivSearchManager::RegisterKivAnimator(KivAnimator& a_animator)
         m_kivAnimators.emplace_back(&a_animator);
 }
 
-void KivSearchManager::UnregisterKivAnimator(KivAnimator& a_animator)
+void KivSearchManager::UnRegisterKivAnimator(KivAnimator& a_animator)
 {
     for (auto* list : {&m_kivAnimators, &m_fixedUpdateKivAnimators})
     {

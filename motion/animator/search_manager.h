@@ -37,7 +37,7 @@ public:
 
     void RegisterKivAnimator(KivAnimator& a_animator);
     // Removes the animator from whichever list holds it.
-    void UnregisterKivAnimator(KivAnimator& a_animator);
+    void UnRegisterKivAnimator(KivAnimator& a_animator);
     bool RequestPoseSearch(KivAnimator* a_animator, float a_searchDelay, bool a_forceSearch);
     void IncrementAnimatorIndex();
     void IncrementFixedUpdateAnimatorIndex();

@@ -118,6 +118,12 @@ public:
     Engine::Vec2 InputVector2D() const { return {InputVector.x, InputVector.z}; }
     void SetInputVector2D(const Engine::Vec2& a_input) { InputVector = {a_input.x, 0.0f, a_input.y}; }
     float DesiredOrientation() const { return m_lastDesiredOrientation; }
+    // The camera whose frame turns the input; none leaves the input in world axes.
+    Engine::Object* RelativeCameraTransform() const { return m_camTransform.Get(); }
+    void SetRelativeCameraTransform(Engine::Object* a_camera) { m_camTransform = a_camera; }
+    // Scales the prediction's relaxation rates, for characters that play faster or slower than real time.
+    float SimulationSpeedScale() const { return m_simulationSpeedScale; }
+    void SetSimulationSpeedScale(float a_scale) { m_simulationSpeedScale = a_scale; }
     void SetInput(const Engine::Vec2& a_input) { InputVector = {a_input.x, 0.0f, a_input.y}; }
 
     // A null module changes nothing; the module's fields are copied, the module itself is kept.

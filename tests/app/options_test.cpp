@@ -11,6 +11,30 @@ namespace App
 {
 namespace
 {
+TEST(Options, TheWindowSizeIsTwoWholeNumbersOfPixels)
+{
+    struct Case
+    {
+        const char* Text;
+        bool Read;
+        int Width;
+        int Height;
+    };
+    const Case cases[] = {
+        {"1600x720", true, 1600, 720}, {"64x64", true, 64, 64},    {"8192x8192", true, 8192, 8192},
+        {"63x720", false, 0, 0},       {"1600x", false, 0, 0},     {"x720", false, 0, 0},
+        {"1600*720", false, 0, 0},     {"-1600x720", false, 0, 0}, {"99999999x720", false, 0, 0},
+        {"1600x720x3", false, 0, 0},   {"", false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Options options;
+        EXPECT_EQ(ParseWindowSize(c.Text, options), c.Read) << c.Text;
+        EXPECT_EQ(options.Width, c.Read ? c.Width : 1280) << c.Text;
+        EXPECT_EQ(options.Height, c.Read ? c.Height : 720) << c.Text;
+    }
+}
+
 TEST(Options, TheDataFolderFollowsTheEnvironment)
 {
     struct Case

@@ -2,6 +2,7 @@
 #include "character/input_scheme_touch.h"
 #include "character/navigation_driver.h"
 #include "content/player_input.h"
+#include "engine/core/asset_library.h"
 #include "engine/input/player_input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/touch_controls.h"
@@ -12,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -193,7 +197,7 @@ std::vector<Interruption> Interruptions()
 {
     std::vector<Interruption> rows;
     for (Source source : {Source::Stick, Source::Keyboard, Source::ActionMap, Source::Navigation})
-        for (int frames : {0, 1, 2, 5, 17, 40, 61, 95, 150})
+        for (int frames : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 25, 40, 61, 95, 150, 200})
             rows.push_back({source, frames});
     return rows;
 }
@@ -203,6 +207,37 @@ INSTANTIATE_TEST_SUITE_P(Player, PlayerInterruptions, testing::ValuesIn(Interrup
                              return std::string(Name(a_info.param.From)) + "After" +
                                     std::to_string(a_info.param.AfterFrames);
                          });
+
+struct PlayerButtons : PlayerStage
+{
+};
+
+TEST_F(PlayerButtons, TheJumpButtonJumpsOnATapAndJumpsBigWhenHeld)
+{
+    Engine::Object& jump = TheWorld.CreateObject("Jump", &Canvas.GetTransform());
+    Engine::RectTransform::Of(jump).Anchor({1.0f, 1.0f}, {200.0f, 200.0f}, {100.0f, 100.0f});
+    jump.AddComponent<Engine::TouchButton>().Key = Content::k_jumpKey;
+    Start(Source::Stick);
+    WatchJumps();
+
+    ASSERT_TRUE(Ui.TapButton("Jump"));
+    TheRuntime.RunFrames(5);
+    EXPECT_EQ(TakeJumps(), std::vector<std::string>{"jump"});
+    Character->SetCharacterState(VZCharacter::CharacterState::Locomotion);
+    RunSeconds(1.0f);
+
+    // A thumb held on the button: the big jump comes as the hold time passes.
+    Finger = 7;
+    const Vec2 button{1920.0f - 100.0f - 100.0f, 1080.0f - 100.0f - 100.0f};
+    Send(Engine::WindowEventType::PointerDown, button);
+    RunSeconds(0.2f);
+    EXPECT_EQ(TakeJumps(), std::vector<std::string>{});
+    RunSeconds(0.25f);
+    EXPECT_EQ(TakeJumps(), std::vector<std::string>{"big jump"});
+    Send(Engine::WindowEventType::PointerUp, button);
+    TheRuntime.RunFrames(5);
+    EXPECT_EQ(TakeJumps(), std::vector<std::string>{});
+}
 
 TEST(PlayerInput, TheProfilesWalkAShortPushAndRunALongOne)
 {
@@ -235,6 +270,40 @@ TEST(PlayerInput, TheActionMapNamesTheActionsTheSchemeLooksFor)
         EXPECT_TRUE(std::any_of(map->Actions.begin(), map->Actions.end(),
                                 [&name](const auto& a_action) { return a_action.Name == name; }))
             << name;
+}
+TEST(PlayerInput, ThePlayersSchemesKeepTheirSettingsThroughTheStoredForm)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("parkour-player-input-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    {
+        auto touch = Content::MakePlayerTouchScheme();
+        touch->jumpParkourTriggers.insert(touch->jumpParkourTriggers.begin(),
+                                          {"Parkour", TriggeringCondition::InputTriggered, -1.0f});
+        touch->keycodeSprint = Engine::KeyCode::RightShift;
+        auto actions = Content::MakePlayerActionMapScheme();
+        Engine::AssetLibrary writing(root);
+        ASSERT_TRUE(writing.Save(actions->inputActionAsset, "input/player_actions.json"));
+        ASSERT_TRUE(writing.Save(actions, "input/player_action_maps.json"));
+        ASSERT_TRUE(writing.Save(touch, "input/player_touch.json"));
+    }
+    Engine::AssetLibrary reading(root);
+    const auto touch = reading.Load<VZInputScheme_InputManager>("input/player_touch.json");
+    ASSERT_TRUE(touch) << touch.Error().Message();
+    EXPECT_EQ(touch.Value()->keycodeSprint, Engine::KeyCode::RightShift);
+    EXPECT_EQ(touch.Value()->keycodeJumpPrimary, Content::k_jumpKey);
+    EXPECT_TRUE(touch.Value()->useJoystickAxes);
+    const auto& jump = touch.Value()->jumpParkourTriggers;
+    ASSERT_EQ(jump.size(), 4u);
+    EXPECT_EQ(jump[0].actionName, "Parkour");
+    EXPECT_EQ(jump[2].trigger, TriggeringCondition::InputHeldDown);
+    EXPECT_EQ(jump[2].floatParam, 0.35f);
+
+    const auto actions = reading.Load<VZInputScheme_ActionMaps>("input/player_action_maps.json");
+    ASSERT_TRUE(actions) << actions.Error().Message();
+    ASSERT_NE(actions.Value()->inputActionAsset, nullptr);
+    EXPECT_NE(actions.Value()->inputActionAsset->FindMap("Player"), nullptr);
+    std::filesystem::remove_all(root);
 }
 } // namespace
 } // namespace Vantrel::Testing

@@ -25,7 +25,7 @@ protected:
     Screens() : OffscreenGame(k_width, k_height) {}
 };
 
-TEST_F(Screens, TheSplashFillsItsBarUnderTheTitleAndWaitsWhenThereIsNoMenuYet)
+TEST_F(Screens, TheSplashFillsItsBarUnderTheTitleThenOpensTheMenu)
 {
     ASSERT_TRUE(runtime->StartIn(0));
     runtime->RunFrames(149);
@@ -41,8 +41,8 @@ TEST_F(Screens, TheSplashFillsItsBarUnderTheTitleAndWaitsWhenThereIsNoMenuYet)
     EXPECT_TRUE(Wd::Orrindale::GamePlaySoundManager::instance->MainMenuBG->IsPlaying());
 
     runtime->RunFrames(200);
-    EXPECT_EQ(world().ActiveScene().Name, "Splash");
-    EXPECT_EQ(log.Count(LogLevel::Warning, "no scene at index 1"), 1);
+    EXPECT_EQ(world().ActiveScene().Name, "MainMenu");
+    EXPECT_EQ(log.Count(LogLevel::Warning, "no scene at index 1"), 0);
 }
 
 TEST_F(Screens, TheLoadingScreenShowsItsProgressThenOpensTheTarget)
