@@ -89,7 +89,8 @@ struct ParkourFixture : CharacterFixture
     // A character at the origin facing +z, standing after its first frames; a_setup adjusts the
     // ability before it starts.
     template <class Setup>
-    Runner AddRunner(Setup&& a_setup, const std::shared_ptr<VZParkourSettings>& a_settings = ParkourSettings())
+    Runner AddRunner(Setup&& a_setup, const std::shared_ptr<VZParkourSettings>& a_settings = ParkourSettings(),
+                     const std::shared_ptr<Kiv::KivAnimData>& a_data = ParkourDatabase())
     {
         Runner runner;
         static_cast<Rig&>(runner) = AddCharacter(
@@ -101,7 +102,7 @@ struct ParkourFixture : CharacterFixture
                 runner.Parkour->layerMask = Engine::LayerBit(Engine::k_defaultLayer);
                 a_setup(*runner.Parkour);
             },
-            ParkourDatabase());
+            a_data);
         TheRuntime.RunFrames(10);
         return runner;
     }
