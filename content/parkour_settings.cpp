@@ -40,7 +40,7 @@ const std::vector<MoveShape>& Shapes()
          "VaultLow",
          3,
          0.9f,
-         0.9f,
+         0.8f,
          {{Limbs::IK_HAND_LEFT, Target::TARGET_TYPE_LEDGE, 0.3f, 0.45f},
           {Limbs::IK_HAND_RIGHT, Target::TARGET_TYPE_LEDGE, 0.3f, 0.5f}}},
         {Kind::parkour_mantlelow,
