@@ -423,6 +423,8 @@ public:
                                 float a_angleThreshold = 45.0f, float a_minAngleThreshold = 0.05f);
     void SetLongitudinalErrorWarping(ELongitudinalErrorWarp a_type, const Engine::Vec2& a_speedWarpLimits);
     void SetFavourCurrentPose(bool a_favour, float a_favourMultiplier);
+    // Copies the module's angular and longitudinal warp settings into the animator; none keeps them.
+    void SetWarpOverride(const std::shared_ptr<WarpModule>& a_warp);
     bool FavourCurrentPose() const { return m_favourCurrentPose; }
 
     // Database swaps: at once, or after the event playing now.
@@ -918,7 +920,6 @@ private:
     Engine::AnimationNode CreateClipNode(int a_clipId);
     // False when the database has no packed set for the required tags; the previous one stays.
     bool FetchNativeAnimData();
-    void SetWarpOverride(const std::shared_ptr<WarpModule>& a_warp);
     void AcquireNativeData();
     void ReleaseNativeData();
     void ChooseCalibration();
