@@ -38,12 +38,19 @@ void ExampleDemoInput::TestOnPoseChange(const Kiv::PoseChangeData& a_poseChangeD
 
 void ExampleDemoInput::Start()
 {
+    // What the scene did not set is looked for: the animated parts on this object or below it,
+    // the capsule and the speed ramp on this object.
     Engine::Object& object = GetObject();
-    m_kivAnimator = object.GetComponentInChildren<Kiv::KivAnimator>(true);
-    m_trajectoryGenerator = object.GetComponentInChildren<Kiv::KivTrajectoryGenerator>(true);
-    m_rootMotionAplicator = object.GetComponent<Kiv::KivRootMotionApplicator>();
-    m_locomotionSpeedRamp = object.GetComponent<LocomotionSpeedRamp>();
-    m_controller = object.GetComponent<GenericControllerWrapper>();
+    if (!m_kivAnimator)
+        m_kivAnimator = object.GetComponentInChildren<Kiv::KivAnimator>(true);
+    if (!m_trajectoryGenerator)
+        m_trajectoryGenerator = object.GetComponentInChildren<Kiv::KivTrajectoryGenerator>(true);
+    if (!m_rootMotionAplicator)
+        m_rootMotionAplicator = object.GetComponentInChildren<Kiv::KivRootMotionApplicator>(true);
+    if (!m_locomotionSpeedRamp)
+        m_locomotionSpeedRamp = object.GetComponent<LocomotionSpeedRamp>();
+    if (!m_controller)
+        m_controller = object.GetComponent<GenericControllerWrapper>();
     if (!m_kivAnimator || !m_trajectoryGenerator)
     {
         Engine::Log::Error("ExampleDemoInput needs a KivAnimator and a KivTrajectoryGenerator on '{}' or below it. "
