@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/transform.h"
+#include "motion/animator/event_geometry.h"
 #include "motion/animator/kiv_animator.h"
 #include "motion/animator/root_motion.h"
 #include "motion/animator/trajectory.h"
@@ -12,18 +13,10 @@
 
 namespace Kiv
 {
+using namespace EventGeometry;
+
 namespace
 {
-constexpr float k_epsilon = std::numeric_limits<float>::denorm_min();
-
-float EulerYaw(const Engine::Transform& a_transform) { return Engine::WrapAngle(a_transform.EulerAngles().y); }
-
-template <class T>
-const T* Entry(const std::vector<T>& a_list, int a_index)
-{
-    return a_index >= 0 && a_index < static_cast<int>(a_list.size()) ? &a_list[std::size_t(a_index)] : nullptr;
-}
-
 template <class T>
 float SpeedOf(const std::vector<T>& a_records, int a_id)
 {

@@ -280,11 +280,36 @@ void KivAnimator::SetupPoseInSlot(const PoseData& a_pose, KivPlayableState& a_sl
     a_slot.TargetPlayable = node;
 }
 
-void KivAnimator::SetupPose(const PoseData& a_pose, float a_speedMod, float a_timeOffset)
+void KivAnimator::ClearActiveSlotWeights()
 {
     for (int input : m_graph.ActiveSlots)
         m_graph.AnimationMixer.SetInputWeight(input, 0.0f);
     m_graph.ActiveSlots.clear();
+}
+
+namespace
+{
+std::shared_ptr<const Engine::AnimationClip> ClipOf(const KivAnimData* a_data, const PoseData& a_pose)
+{
+    if (!a_data || a_pose.PrimaryClipId < 0 || a_pose.PrimaryClipId >= static_cast<int>(a_data->Clips.size()))
+        return nullptr;
+    return a_data->Clips[static_cast<std::size_t>(a_pose.PrimaryClipId)].Clip;
+}
+} // namespace
+
+std::shared_ptr<const Engine::AnimationClip> KivAnimator::GetChosenClip() const
+{
+    return ClipOf(m_data.CurrentAnimData.get(), m_poses.ChosenPose);
+}
+
+std::shared_ptr<const Engine::AnimationClip> KivAnimator::GetDominantClip() const
+{
+    return ClipOf(m_data.CurrentAnimData.get(), m_poses.DominantPose);
+}
+
+void KivAnimator::SetupPose(const PoseData& a_pose, float a_speedMod, float a_timeOffset)
+{
+    ClearActiveSlotWeights();
     const KivAnimData& data = *m_data.CurrentAnimData;
     const float m = a_speedMod;
     const float o = a_timeOffset;

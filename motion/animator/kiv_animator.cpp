@@ -140,8 +140,11 @@ void KivAnimator::Initialize()
         SetupAnimator();
     m_timing.TimeSinceMotionUpdate = 0.0f;
     m_timing.TimeSinceMotionChosen = 0.0f;
-    // No longitudinal warper is ever found, so stride warping has nothing to drive.
-    if (m_longErrorWarpType == ELongitudinalErrorWarp::Stride)
+    m_collaborators.LongErrorWarper = GetObject().GetComponentInChildren<ILongitudinalWarper>(true);
+    auto* warperComponent = dynamic_cast<Engine::Component*>(m_collaborators.LongErrorWarper);
+    m_collaborators.LongErrorWarperWatch = warperComponent ? warperComponent->Watch() : Engine::LifetimeWatch{};
+    // Without a warper, stride warping has nothing to drive.
+    if (!m_collaborators.LongErrorWarper && m_longErrorWarpType == ELongitudinalErrorWarp::Stride)
         m_longErrorWarpType = ELongitudinalErrorWarp::None;
 
     AcquireNativeData();
