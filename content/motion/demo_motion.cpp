@@ -11,6 +11,7 @@
 #include "motion/database/calibration.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace Content
@@ -20,7 +21,8 @@ namespace
 using Kiv::ETags;
 using KivEditor::KivAnimationClipComposite;
 
-const std::vector<std::string> k_eventNames = {k_demoSlideEvent, k_demoJumpEvent, k_demoDanceEvent};
+const std::vector<std::string> k_eventNames = {k_demoSlideEvent, k_demoJumpEvent, k_demoDanceEvent, "Turn90_Left",
+                                               "Turn90_Right",   "Turn180_Left",  "Turn180_Right"};
 
 constexpr ETags k_strafe = ETags::Tag2;
 constexpr ETags k_walk = ETags::Tag1;
@@ -32,8 +34,8 @@ KivEditor::ClipFile File(const std::shared_ptr<Engine::AnimationClip>& a_clip)
     return Kiv::AnimationFile::Of(HumanSkeleton(), {a_clip}, a_clip->Name);
 }
 
-std::shared_ptr<KivAnimationClipComposite> Composite(const std::shared_ptr<Engine::AnimationClip>& a_clip,
-                                                     ETags a_tags, ETags a_favour)
+std::shared_ptr<KivAnimationClipComposite> Composite(const std::shared_ptr<Engine::AnimationClip>& a_clip, ETags a_tags,
+                                                     ETags a_favour)
 {
     auto composite = Engine::Asset::Create<KivAnimationClipComposite>(a_clip->Name);
     composite->CompositeName = a_clip->Name;
@@ -56,7 +58,7 @@ ETags Pace(const std::string& a_name)
 
 // Enough to walk, run and sprint anywhere, strafe and stand: the steady gaits, starts (off one
 // foot) in every direction, stops, the right-angle and about-turn cuts, wide arcs, the changes
-// of pace and strafing.
+// of pace, strafing and turns on the spot.
 bool Wanted(const MotionRecipe& a_recipe)
 {
     const std::string& name = a_recipe.Name;
@@ -68,12 +70,26 @@ bool Wanted(const MotionRecipe& a_recipe)
     case MotionKind::Stop:
     case MotionKind::Pace:
     case MotionKind::Strafe:
-    case MotionKind::Idle: return true;
+    case MotionKind::Idle:
+    case MotionKind::TurnOnSpot: return true;
     case MotionKind::Start: return !name.ends_with("_RightLead");
     case MotionKind::Cut: return name.ends_with("_90") || name.ends_with("_180");
     case MotionKind::Arc: return name.ends_with("_6m");
     default: return false;
     }
+}
+
+// A turn on the spot starts the turn event of its angle and side: the one contact is where the
+// runner stands as the turn ends, facing the way it ends.
+void AddTurnEvent(KivAnimationClipComposite& a_composite, const Engine::AnimationClip& a_clip, float a_angle)
+{
+    const float endTime = a_clip.Length * 0.8f;
+    const Engine::RootFrame end = a_clip.ExtractedRoot(endTime);
+    KivEditor::EventMarker marker(-1, endTime, {Kiv::EventContact{end.Position, a_angle}}, {endTime * 0.75f},
+                                  endTime * 0.25f, a_clip.Length - endTime, 0.0f);
+    marker.EventName =
+        std::string(std::abs(a_angle) > 120.0f ? "Turn180_" : "Turn90_") + (a_angle < 0.0f ? "Left" : "Right");
+    a_composite.Events.push_back(marker);
 }
 
 std::shared_ptr<KivEditor::AnimationModule> Locomotion()
@@ -91,6 +107,12 @@ std::shared_ptr<KivEditor::AnimationModule> Locomotion()
             (recipe.Name == "Idle" ? idle : shift) = File(clip);
         else if (recipe.Kind == MotionKind::Strafe)
             composites.push_back(Composite(clip, k_strafe, ETags::None));
+        else if (recipe.Kind == MotionKind::TurnOnSpot)
+        {
+            auto composite = Composite(clip, ETags::None, ETags::None);
+            AddTurnEvent(*composite, *clip, recipe.Path.StrafeYaw);
+            composites.push_back(composite);
+        }
         else
             composites.push_back(Composite(clip, ETags::None, Pace(recipe.Name)));
     }

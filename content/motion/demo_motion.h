@@ -3,8 +3,9 @@
 // The motion of the animator demonstration, as the authoring modules its character's constructor
 // bakes when the scene starts: a share of the synthesised locomotion (walking, running and
 // sprinting with their starts, stops and cuts, strafing, and standing idle), the slide and the
-// jump of demo_moves.h and the dance of the emotes as events, and two blend spaces of the upper
-// body. Tags: "Crouch" and "Strafe"; favour tags "Walk", "Run" and "Sprint".
+// jump of demo_moves.h, the dance of the emotes and the turns on the spot ("Turn90_Left", ...,
+// "Turn180_Right") as events, and two blend spaces of the upper body. Tags: "Crouch" and "Strafe"; favour tags "Walk",
+// "Run" and "Sprint".
 
 #include "motion/bake/pre_process_data.h"
 #include "motion/database/anim_data.h"

@@ -22,14 +22,14 @@ constexpr float k_standingPelvis = 0.98f; // metres: the hips' height with strai
 // The body at one moment, in the clip's space: x right, y up, z forward.
 struct Key
 {
-    float Time;       // seconds
-    float Forward;    // metres the character has come along +z
-    float Pelvis;     // metres above the ground
-    float Lean;       // degrees the pelvis pitches forward (back when negative)
-    float Bow;        // degrees the trunk bends forward over the pelvis
-    Vec3 LeftAnkle;   // from the point under the pelvis, metres
+    float Time;     // seconds
+    float Forward;  // metres the character has come along +z
+    float Pelvis;   // metres above the ground
+    float Lean;     // degrees the pelvis pitches forward (back when negative)
+    float Bow;      // degrees the trunk bends forward over the pelvis
+    Vec3 LeftAnkle; // from the point under the pelvis, metres
     Vec3 RightAnkle;
-    Vec3 LeftArm;     // direction of the upper arm, in the trunk's frame
+    Vec3 LeftArm; // direction of the upper arm, in the trunk's frame
     Vec3 RightArm;
 };
 
@@ -39,8 +39,15 @@ Vec3 Mirror(const Vec3& a_direction) { return {-a_direction.x, a_direction.y, a_
 
 Key Standing(float a_time, float a_forward)
 {
-    return {a_time, a_forward, k_standingPelvis, 0.0f, 0.0f, {-0.1f, k_ankleHeight, 0.0f}, {0.1f, k_ankleHeight, 0.0f},
-            Mirror(k_armsDown), k_armsDown};
+    return {a_time,
+            a_forward,
+            k_standingPelvis,
+            0.0f,
+            0.0f,
+            {-0.1f, k_ankleHeight, 0.0f},
+            {0.1f, k_ankleHeight, 0.0f},
+            Mirror(k_armsDown),
+            k_armsDown};
 }
 
 Quat Rx(float a_degrees) { return Engine::AngleAxis(a_degrees, Vec3{1.0f, 0.0f, 0.0f}); }
@@ -140,9 +147,8 @@ std::shared_ptr<Engine::AnimationClip> Bake(const std::string& a_name, const std
         {
             const int parent = skeleton.Parent(joint);
             const Quat own = world[static_cast<std::size_t>(joint)];
-            rotations.push_back(parent < 0 ? own
-                                           : Engine::NormalizeSafe(glm::inverse(world[static_cast<std::size_t>(parent)]) *
-                                                                   own));
+            rotations.push_back(
+                parent < 0 ? own : Engine::NormalizeSafe(glm::inverse(world[static_cast<std::size_t>(parent)]) * own));
             positions.push_back(parent < 0 ? pelvis : skeleton.RestPose()[static_cast<std::size_t>(joint)].Position);
         }
         root.push_back(Engine::RootFrame{Vec3{0.0f, 0.0f, key.Forward}});
@@ -161,17 +167,31 @@ std::shared_ptr<Engine::AnimationClip> MakeSlideClip()
 {
     const Vec3 armsBack{0.35f, -0.6f, -0.6f};
     const Vec3 armsOut{0.8f, -0.2f, 0.4f};
-    return Bake("Slide", {
-                             {0.0f, 0.0f, 0.95f, 12.0f, 4.0f, {-0.1f, 0.1f, 0.25f}, {0.1f, 0.2f, -0.3f},
-                              Mirror(armsBack), armsBack},
-                             {0.3f, 1.3f, 0.55f, -20.0f, 12.0f, {-0.08f, 0.1f, 0.8f}, {0.14f, 0.08f, -0.15f},
-                              Mirror(armsOut), armsOut},
-                             {k_slideSettledTime - 0.2f, 2.9f, 0.5f, -22.0f, 14.0f, {-0.08f, 0.1f, 0.82f},
-                              {0.14f, 0.08f, -0.12f}, Mirror(armsOut), armsOut},
-                             {k_slideSettledTime, 3.1f, 0.62f, 10.0f, 10.0f, {-0.1f, k_ankleHeight, 0.35f},
-                              {0.12f, k_ankleHeight, -0.05f}, Mirror(k_armsDown), k_armsDown},
-                             Standing(1.5f, 3.2f),
-                         });
+    return Bake(
+        "Slide",
+        {
+            {0.0f, 0.0f, 0.95f, 12.0f, 4.0f, {-0.1f, 0.1f, 0.25f}, {0.1f, 0.2f, -0.3f}, Mirror(armsBack), armsBack},
+            {0.3f, 1.3f, 0.55f, -20.0f, 12.0f, {-0.08f, 0.1f, 0.8f}, {0.14f, 0.08f, -0.15f}, Mirror(armsOut), armsOut},
+            {k_slideSettledTime - 0.2f,
+             2.9f,
+             0.5f,
+             -22.0f,
+             14.0f,
+             {-0.08f, 0.1f, 0.82f},
+             {0.14f, 0.08f, -0.12f},
+             Mirror(armsOut),
+             armsOut},
+            {k_slideSettledTime,
+             3.1f,
+             0.62f,
+             10.0f,
+             10.0f,
+             {-0.1f, k_ankleHeight, 0.35f},
+             {0.12f, k_ankleHeight, -0.05f},
+             Mirror(k_armsDown),
+             k_armsDown},
+            Standing(1.5f, 3.2f),
+        });
 }
 
 std::shared_ptr<Engine::AnimationClip> MakeJumpClip()
@@ -179,16 +199,30 @@ std::shared_ptr<Engine::AnimationClip> MakeJumpClip()
     const Vec3 armsBack{0.3f, -0.7f, -0.6f};
     const Vec3 armsUp{0.35f, 0.6f, 0.7f};
     const Vec3 armsAhead{0.4f, -0.3f, 0.85f};
-    return Bake("Jump", {
-                            {0.0f, 0.0f, 0.84f, 18.0f, 10.0f, {-0.1f, k_ankleHeight, 0.05f},
-                             {0.1f, k_ankleHeight, -0.05f}, Mirror(armsBack), armsBack},
-                            {0.2f, 0.4f, 1.02f, 6.0f, 0.0f, {-0.1f, 0.2f, -0.25f}, {0.1f, 0.1f, -0.35f},
-                             Mirror(armsUp), armsUp},
-                            {0.45f, 1.35f, 1.43f, 0.0f, 6.0f, {-0.1f, 0.85f, 0.2f}, {0.1f, 0.75f, -0.1f},
-                             Mirror(armsAhead), armsAhead},
-                            {k_jumpLandingTime, 2.3f, 0.8f, 20.0f, 12.0f, {-0.1f, k_ankleHeight, 0.12f},
-                             {0.1f, k_ankleHeight, -0.08f}, Mirror(armsAhead), armsAhead},
-                            Standing(1.1f, 2.5f),
-                        });
+    return Bake(
+        "Jump",
+        {
+            {0.0f,
+             0.0f,
+             0.84f,
+             18.0f,
+             10.0f,
+             {-0.1f, k_ankleHeight, 0.05f},
+             {0.1f, k_ankleHeight, -0.05f},
+             Mirror(armsBack),
+             armsBack},
+            {0.2f, 0.4f, 1.02f, 6.0f, 0.0f, {-0.1f, 0.2f, -0.25f}, {0.1f, 0.1f, -0.35f}, Mirror(armsUp), armsUp},
+            {0.45f, 1.35f, 1.43f, 0.0f, 6.0f, {-0.1f, 0.85f, 0.2f}, {0.1f, 0.75f, -0.1f}, Mirror(armsAhead), armsAhead},
+            {k_jumpLandingTime,
+             2.3f,
+             0.8f,
+             20.0f,
+             12.0f,
+             {-0.1f, k_ankleHeight, 0.12f},
+             {0.1f, k_ankleHeight, -0.08f},
+             Mirror(armsAhead),
+             armsAhead},
+            Standing(1.1f, 2.5f),
+        });
 }
 } // namespace Content

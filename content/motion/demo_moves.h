@@ -14,6 +14,6 @@ std::shared_ptr<Engine::AnimationClip> MakeSlideClip();
 // 1.1 s: crouches, springs 0.45 m up with the legs tucked and lands 2.5 m ahead at 0.8 s.
 std::shared_ptr<Engine::AnimationClip> MakeJumpClip();
 
-inline constexpr float k_jumpLandingTime = 0.8f;   // seconds into the jump clip
-inline constexpr float k_slideSettledTime = 1.1f;  // seconds into the slide clip, when it stops moving
+inline constexpr float k_jumpLandingTime = 0.8f;  // seconds into the jump clip
+inline constexpr float k_slideSettledTime = 1.1f; // seconds into the slide clip, when it stops moving
 } // namespace Content

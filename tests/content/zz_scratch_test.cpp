@@ -1,7 +1,7 @@
 #include "content/motion/demo_motion.h"
 #include <chrono>
-#include <gtest/gtest.h>
 #include <cstdio>
+#include <gtest/gtest.h>
 TEST(Scratch, Bake)
 {
     auto t0 = std::chrono::steady_clock::now();
@@ -17,6 +17,7 @@ TEST(Scratch, Bake)
     auto t2 = std::chrono::steady_clock::now();
     ASSERT_TRUE(data);
     std::printf("make %.0f ms bake %.0f ms poses %zu events %zu bs %zu\n",
-        std::chrono::duration<double, std::milli>(t1 - t0).count(), std::chrono::duration<double, std::milli>(t2 - t1).count(),
-        data->Poses.size(), data->Events.size(), data->BlendSpaces.size());
+                std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                std::chrono::duration<double, std::milli>(t2 - t1).count(), data->Poses.size(), data->Events.size(),
+                data->BlendSpaces.size());
 }
