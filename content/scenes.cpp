@@ -9,6 +9,7 @@
 #include "content/scenes/main_menu.h"
 #include "content/scenes/menu_scenes.h"
 #include "content/scenes/splash.h"
+#include "content/scenes/stress_test.h"
 #include "engine/scene/scene_registry.h"
 
 namespace Content
@@ -23,6 +24,7 @@ void RegisterScenes(Engine::SceneRegistry& a_scenes)
     a_scenes.Register("Flat", BuildFlat);
     a_scenes.Register("Controls", BuildControls);
     a_scenes.Register("AnimatorDemo", BuildAnimatorDemo);
+    a_scenes.Register("StressTest", BuildStressTest);
     a_scenes.Register("FortuneWheel", BuildFortuneWheel, 5);
     a_scenes.Register("GamePlay", BuildGamePlay, 6);
     a_scenes.Register("SecoundMode", BuildGamePlay, 7);

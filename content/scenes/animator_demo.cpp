@@ -87,6 +87,7 @@ Engine::Object& AddPlayer(Engine::World& a_world)
             constructor->m_runtimePreProcess = true;
             a_player.AddComponent<LocomotionSpeedRamp>().m_playerTransform = &a_player;
             SetUpDemoInput(a_player.AddComponent<KivGameplay::ExampleDemoInput>());
+            a_player.AddComponent<AnimatorReadout>();
         },
         Vec3{0.0f}, Engine::QuatIdentity());
     return player;

@@ -4,8 +4,10 @@
 #include "content/body/figure.h"
 #include "content/motion/demo_motion.h"
 #include "content/scenes/screen_kit.h"
+#include "engine/core/log.h"
 #include "engine/input/input_state.h"
 #include "engine/render/render_components.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widget.h"
@@ -68,5 +70,45 @@ Engine::Object& AddHelpLine(Engine::World& a_world, const std::string& a_text)
     Screens::Rounded(bar, Screens::k_navy, 30.0f);
     Screens::Label(a_world, bar, "Text", a_text, 30.0f, Screens::k_cream);
     return canvas;
+}
+void AnimatorReadout::Update()
+{
+    if (!m_animator)
+        m_animator = GetObject().GetComponentInChildren<Kiv::KivAnimator>();
+    const Kiv::KivAnimator* animator = m_animator.Get();
+    if (!animator || !animator->CurrentAnimData())
+        return;
+    std::string doing;
+    switch (animator->CurrentState())
+    {
+    case Kiv::EKivStates::Matching: doing = "Matching"; break;
+    case Kiv::EKivStates::Idle: doing = "Idle"; break;
+    case Kiv::EKivStates::LoopBlend: doing = "LoopBlend"; break;
+    case Kiv::EKivStates::Event:
+    {
+        const std::vector<std::string>& names = animator->CurrentAnimData()->EventNames;
+        const int id = animator->CurrentEvent().EventId;
+        doing = "Event " + (id >= 0 && id < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(id)]
+                                                                           : std::string("?"));
+        break;
+    }
+    default: doing = "Invalid"; break;
+    }
+    if (doing == m_shown)
+        return;
+    m_shown = doing;
+    const Engine::Vec3 at = GetTransform().Position();
+    Engine::Log::Message("{} {} at ({:.1f}, {:.1f}, {:.1f})", Name(), doing, at.x, at.y, at.z);
+}
+
+void CrowdReadout::Update()
+{
+    const std::size_t count = GetWorld().FindObjectsOfType<Kiv::KivAnimator>().size();
+    m_steadyFrames = count == m_counted ? m_steadyFrames + 1 : 0;
+    m_counted = count;
+    if (m_steadyFrames < k_steadyFrames || count == m_shown)
+        return;
+    m_shown = count;
+    Engine::Log::Message("Characters {}", count);
 }
 } // namespace Content
