@@ -166,7 +166,7 @@ std::shared_ptr<Engine::AnimationClip> Bake(const std::string& a_name, const std
 std::shared_ptr<Engine::AnimationClip> MakeSlideClip()
 {
     const Vec3 armsBack{0.35f, -0.6f, -0.6f};
-    const Vec3 armsOut{0.8f, -0.2f, 0.4f};
+    const Vec3 armsOut{0.55f, -0.65f, 0.5f}; // low and forward, for balance
     return Bake(
         "Slide",
         {

@@ -124,7 +124,7 @@ void AddDecoupledRunner(Engine::World& a_world, std::shared_ptr<Kiv::KivAnimData
     Kiv::KivAnimationDecoupler* decoupler = nullptr;
     KivExamples::ExampleDecoupleMovementControl* control = nullptr;
     AddRunner(
-        a_world, "Decoupled", {-7.0f, 0.0f, 9.0f}, 1, std::move(a_data),
+        a_world, "Decoupled", {-9.0f, 0.0f, 3.0f}, 1, std::move(a_data),
         [&](Engine::Object& a_root)
         {
             decoupler = &a_root.AddComponent<Kiv::KivAnimationDecoupler>();
@@ -144,7 +144,7 @@ void AddDecoupledRunner(Engine::World& a_world, std::shared_ptr<Kiv::KivAnimData
 Engine::Object& AddPatrolMarker(Engine::World& a_world)
 {
     Engine::Object& marker = a_world.CreateObject("Patrol Goal");
-    marker.GetTransform().SetPosition({6.0f, 0.0f, 12.0f});
+    marker.GetTransform().SetPosition({9.0f, 0.0f, 12.0f});
     Engine::Object& post = a_world.CreateObject("Post", &marker.GetTransform());
     post.GetTransform().SetLocalPosition({0.0f, 0.6f, 0.0f});
     auto& renderer = post.AddComponent<Engine::MeshRenderer>();
@@ -173,7 +173,7 @@ void AddPatroller(Engine::World& a_world, std::shared_ptr<Kiv::KivAnimData> a_da
 {
     Engine::Object& marker = AddPatrolMarker(a_world);
     AddRunner(
-        a_world, "Patroller", {5.0f, 0.0f, 4.0f}, 2, std::move(a_data), [](Engine::Object&) {},
+        a_world, "Patroller", {7.0f, 0.0f, 4.0f}, 2, std::move(a_data), [](Engine::Object&) {},
         [&](Engine::Object& a_model, KivGameplay::GenericControllerWrapper& a_wrapper,
             Kiv::KivTrajectoryGenerator& a_generator)
         {

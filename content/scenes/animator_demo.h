@@ -19,8 +19,8 @@ class World;
 
 namespace Content
 {
-inline constexpr const char* k_animatorDemoHelp =
-    "WASD move   Shift sprint   Right mouse strafe   Ctrl slide   Space jump   K dance   L blend, J / H steer it";
+inline constexpr const char* k_animatorDemoHelp = "WASD move   Shift sprint   Right mouse strafe   Ctrl slide   Space "
+                                                  "jump   K dance   L blend: J / H steer, Ctrl leaves";
 
 void BuildAnimatorDemo(Engine::World& a_world);
 
