@@ -194,9 +194,13 @@ DemoMotionModules Make()
                                    {"Hips/RightUpperLeg/RightLowerLeg/RightFoot", Engine::HumanBone::RightFoot},
                                    {"Hips", Engine::HumanBone::Hips}};
     motion.Tags = Engine::Asset::Create<KivEditor::TagNamingModule>("Demo tags");
-    motion.Tags->Names.m_tagNames = {"Crouch", "Strafe"};
-    motion.Tags->Names.m_favourTagNames = {"Walk", "Run", "Sprint"};
     motion.Tags->Names.Repair();
+    // The first names of the lists of 32; the rest keep their numbered defaults.
+    motion.Tags->Names.m_tagNames[0] = "Crouch";
+    motion.Tags->Names.m_tagNames[1] = "Strafe";
+    motion.Tags->Names.m_favourTagNames[0] = "Walk";
+    motion.Tags->Names.m_favourTagNames[1] = "Run";
+    motion.Tags->Names.m_favourTagNames[2] = "Sprint";
     motion.Events = Engine::Asset::Create<KivEditor::EventNamingModule>("Demo events");
     motion.Events->m_eventNames = k_eventNames;
     motion.Animation = {Locomotion(), Moves()};
