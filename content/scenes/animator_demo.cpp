@@ -228,7 +228,7 @@ void CircleStroll::Update()
 
 void BuildAnimatorDemo(Engine::World& a_world)
 {
-    BuildFlat(a_world);
+    BuildOpenGround(a_world);
     ReadTrajectoryAxesFromInput();
     a_world.CreateObject("Search").AddComponent<Kiv::KivSearchManager>();
     const std::vector<Engine::NavBox> obstacles = {{{-6.0f, 0.5f, 18.0f}, {4.0f, 1.0f, 1.5f}},

@@ -157,7 +157,7 @@ void AddHelp(Engine::World& a_world, std::shared_ptr<Kiv::KivAnimData> a_data)
 
 void BuildStressTest(Engine::World& a_world)
 {
-    BuildFlat(a_world);
+    BuildOpenGround(a_world);
     a_world.CreateObject("Search").AddComponent<Kiv::KivSearchManager>();
     const std::shared_ptr<Kiv::KivAnimData> data = DemoDatabase();
     if (!data)
