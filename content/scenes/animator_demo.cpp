@@ -14,6 +14,7 @@
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 #include "examples/ai_destination_setter.h"
+#include "examples/clip_splicer.h"
 #include "examples/decouple_movement_control.h"
 #include "examples/example_demo_input.h"
 #include "examples/locomotion_speed_ramp.h"
@@ -88,6 +89,8 @@ Engine::Object& AddPlayer(Engine::World& a_world)
             a_player.AddComponent<LocomotionSpeedRamp>().m_playerTransform = &a_player;
             SetUpDemoInput(a_player.AddComponent<KivGameplay::ExampleDemoInput>());
             a_player.AddComponent<AnimatorReadout>();
+            // Where clips would be cut together at run time; a placeholder for now.
+            a_player.AddComponent<ClipSplicer>();
         },
         Vec3{0.0f}, Engine::QuatIdentity());
     return player;
