@@ -1,10 +1,12 @@
 #include "content/scenes/animator_demo.h"
 
+#include "content/body/skeleton.h"
 #include "content/look.h"
 #include "content/motion/demo_motion.h"
 #include "content/obstacles.h"
 #include "content/scenes/demo_kit.h"
 #include "content/scenes/flat.h"
+#include "engine/animation/bone_mask.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/navigation/navigation_scene.h"
@@ -18,12 +20,17 @@
 #include "examples/decouple_movement_control.h"
 #include "examples/example_demo_input.h"
 #include "examples/locomotion_speed_ramp.h"
+#include "motion/animator/blend_space_layers.h"
 #include "motion/animator/controller_wrapper.h"
 #include "motion/animator/decoupler.h"
+#include "motion/animator/event_layers.h"
 #include "motion/animator/playback_sync.h"
 #include "motion/animator/root_motion.h"
 #include "motion/animator/search_manager.h"
 #include "motion/animator/turn_in_place.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Content
 {
@@ -34,6 +41,23 @@ using Engine::Vec3;
 constexpr float k_capsuleHeight = 1.8f; // metres
 constexpr float k_capsuleRadius = 0.3f;
 constexpr float k_patrolArea = 64.0f; // metres a side of walkable ground around the origin
+
+// The chest and everything above it, arms included.
+std::shared_ptr<const Engine::BoneMask> UpperBody()
+{
+    static const auto mask =
+        std::make_shared<const Engine::BoneMask>(Engine::BoneMask::Subtree(*HumanSkeleton(), Index(BodyJoint::Chest)));
+    return mask;
+}
+
+std::shared_ptr<const KivEditor::KivBlendSpace> DemoBlendSpace(const char* a_name)
+{
+    for (const auto& module : DemoMotion().Animation)
+        for (const auto& space : module->Entries.m_blendSpaces)
+            if (space->m_blendSpaceName == a_name)
+                return space;
+    return nullptr;
+}
 
 void AddCapsule(Engine::Object& a_object)
 {
@@ -138,6 +162,10 @@ void AddDecoupledRunner(Engine::World& a_world, std::shared_ptr<Kiv::KivAnimData
         {
             a_model.AddComponent<Kiv::KivDecoupleMotionApplicator>().m_charController = &a_wrapper;
             a_model.AddComponent<CircleStroll>().Generator = &a_generator;
+            auto& layers = a_model.AddComponent<Kiv::KivBlendSpaceLayers>();
+            layers.m_mask = UpperBody();
+            layers.m_blendSpaces = {DemoBlendSpace(k_demoWaveBlendSpace)};
+            a_model.AddComponent<WaveNowAndThen>();
         });
     decoupler->m_onUpdateMoveLogic.Add(control->Watch(),
                                        [control](float a_deltaTime) { control->UpdateMovementLogic(a_deltaTime); });
@@ -187,6 +215,8 @@ void AddPatroller(Engine::World& a_world, std::shared_ptr<Kiv::KivAnimData> a_da
             a_generator.m_controlMode = Kiv::ETrajectoryControlMode::AI_Basic;
             a_model.AddComponent<Engine::NavAgent>().SetSpeed(2.0f);
             a_model.AddComponent<KivGameplay::AIDestinationSetter>().m_destinationTransform = &marker;
+            a_model.AddComponent<Kiv::KivEventLayers>();
+            a_model.AddComponent<DanceOnArrival>();
         });
 }
 } // namespace
@@ -218,6 +248,44 @@ void DemoCharacterConstructor::SetupTrajectoryGenerator(Engine::Object* a_object
     RuntimeKivConstructor::SetupTrajectoryGenerator(a_object);
     if (auto* generator = a_object ? a_object->GetComponent<Kiv::KivTrajectoryGenerator>() : nullptr)
         generator->SetRelativeCameraTransform(m_camera.Get());
+}
+
+void WaveNowAndThen::Update()
+{
+    auto* layers = GetObject().GetComponent<Kiv::KivBlendSpaceLayers>();
+    if (!layers || layers->m_blendSpaces.empty() || Period <= 0.0f)
+        return;
+    // Shown once the animator has started its extensions.
+    if (!layers->CurrentBlendSpace())
+        layers->SetBlendSpace(layers->m_blendSpaces.front());
+    if (!layers->CurrentBlendSpace())
+        return;
+    m_time += Engine::Time::DeltaTime();
+    // From the idle arm (-1) to the full wave (1) and back, so that the wave swells and fades.
+    layers->SetBlendSpacePositionX(std::sin(glm::two_pi<float>() * m_time / Period));
+}
+
+void DanceOnArrival::Update()
+{
+    auto* agent = GetObject().GetComponent<Engine::NavAgent>();
+    auto* layers = GetObject().GetComponent<Kiv::KivEventLayers>();
+    if (!agent || !layers || !agent->HasPath())
+        return;
+    if (agent->Destination() != m_destination)
+    {
+        m_destination = agent->Destination();
+        m_danced = false;
+    }
+    if (m_danced || agent->RemainingDistance() > ArrivedWithin)
+        return;
+    if (!m_dance)
+    {
+        m_dance = Engine::Asset::Create<Kiv::KivEventDefinition>(k_demoDanceEvent);
+        m_dance->Id = DemoEventId(k_demoDanceEvent);
+        m_dance->EventName = k_demoDanceEvent;
+    }
+    layers->BeginEvent(m_dance.get(), UpperBody(), 0.3f, 0.4f);
+    m_danced = true;
 }
 
 void CircleStroll::Update()
