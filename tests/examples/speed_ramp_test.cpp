@@ -78,7 +78,7 @@ TEST_F(SpeedRamp, SprintSwapsTheFavourTagsAndOnlyASprintIsReset)
     EXPECT_TRUE(Favours(k_run));
 }
 
-TEST(SpeedRampAlone, WithoutAPlayerItDoesNothing)
+TEST(SpeedRampAlone, WithoutAPlayerItStillStepsButTagsNothing)
 {
     Engine::Runtime runtime{Engine::RuntimeOptions{true}};
     LocomotionSpeedRamp& ramp = runtime.GetWorld().CreateObject("Ramp").AddComponent<LocomotionSpeedRamp>();
