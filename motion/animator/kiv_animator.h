@@ -451,8 +451,6 @@ public:
     void SetLongitudinalErrorWarping(ELongitudinalErrorWarp a_type, const Engine::Vec2& a_speedWarpLimits);
     void SetWarpOverride(std::shared_ptr<WarpModule> a_warp); // kept; a module's settings are copied in
     void SetFavourCurrentPose(bool a_favour, float a_favourMultiplier);
-    // Copies the module's angular and longitudinal warp settings into the animator; none keeps them.
-    void SetWarpOverride(const std::shared_ptr<WarpModule>& a_warp);
     bool FavourCurrentPose() const { return m_favourCurrentPose; }
 
     // Database swaps: at once, or after the event playing now.
