@@ -4,6 +4,7 @@
 #include "character/character_controller_wrapper.h"
 #include "character/input_scheme_touch.h"
 #include "character/movement_helper.h"
+#include "content/player_input.h"
 #include "content/player_settings.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_types.h"
@@ -69,10 +70,14 @@ void MakePlayer(Engine::Object& a_runner, Engine::Object* a_camera)
         BindPlayerEvents(*character.config, *animator->m_animData.front());
     character.kivAnimator = animator;
     character.kivTrajectoryGenerator = a_runner.GetComponentInChildren<Kiv::KivTrajectoryGenerator>(true);
-    auto scheme = Engine::Asset::Create<Vantrel::VZInputScheme_InputManager>("PlayerInput");
+    auto scheme = MakePlayerTouchScheme();
     // The stick is read every frame: a stop or a turn starts in the frame it is asked for.
     scheme->inputVectorChangeInterval = 0.0f;
     character.inputScheme = scheme;
+    const PlayerInputProfiles profiles = MakePlayerInputProfiles();
+    character.inputProfileLocomotion = profiles.Locomotion;
+    character.inputProfileSprint = profiles.Sprint;
+    character.inputProfileStrafe = profiles.Strafe;
     if (auto* generator = character.kivTrajectoryGenerator.Get())
         generator->m_camTransform = a_camera;
     AddFootstepSounds(animator->GetObject());
@@ -87,12 +92,11 @@ void AddMoveButtons(Engine::Object& a_canvas)
         Engine::Icon Glyph;
         Engine::Vec2 Slot; // columns and rows from the bottom right corner
     };
-    const Vantrel::VZInputScheme_InputManager keys;
     const std::array<Button, 4> buttons{{
-        {"Jump", keys.keycodeJumpPrimary, Engine::Icon::ArrowUp, {0, 0}},
-        {"Sprint", keys.keycodeSprint, Engine::Icon::Star, {1, 0}},
-        {"Crouch", keys.keycodeCrouchPrimary, Engine::Icon::ArrowDown, {0, 1}},
-        {"Strafe", keys.keycodeStrafePrimary, Engine::Icon::User, {1, 1}},
+        {"Jump", k_jumpKey, Engine::Icon::ArrowUp, {0, 0}},
+        {"Sprint", k_sprintKey, Engine::Icon::Star, {1, 0}},
+        {"Crouch", k_crouchKey, Engine::Icon::ArrowDown, {0, 1}},
+        {"Strafe", k_strafeKey, Engine::Icon::User, {1, 1}},
     }};
     Engine::World& world = a_canvas.GetWorld();
     for (const Button& spec : buttons)
