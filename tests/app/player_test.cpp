@@ -214,5 +214,35 @@ TEST_F(PlayerInFlat, ALedgeGivesEachLanding)
         Frames(10);
     }
 }
+
+// Hidden at any frame of a big jump and shown again, the player is in plain locomotion within 3 s
+// and runs with the stick.
+TEST_F(PlayerInFlat, AJumpInterruptedAtAnyFrameHandsControlBack)
+{
+    for (int hideAt = 0; hideAt < 90; hideAt += 6)
+    {
+        SCOPED_TRACE(hideAt);
+        Key("space", true);
+        Frames(30);
+        Key("space", false);
+        Frames(hideAt);
+        m_character->GetObject().SetActive(false);
+        Frames(1);
+        m_character->GetObject().SetActive(true);
+        Frames(180);
+        EXPECT_EQ(m_character->currentState, State::Locomotion);
+        EXPECT_TRUE(m_character->controllerWrapper->IsGrounded());
+        EXPECT_TRUE(m_character->controllerWrapper->gravityEnabled);
+        EXPECT_TRUE(m_character->controllerWrapper->CollisionEnabled());
+        EXPECT_EQ(Animator().RootMotion(), Kiv::EKivRootMotion::RootMotionApplicator);
+        Stick(0.0f, 1.0f);
+        Frames(60);
+        EXPECT_GT(Speed(30), 3.0f);
+        Stick(0.0f, 0.0f);
+        Frames(60);
+        if (testing::Test::HasFailure())
+            return;
+    }
+}
 } // namespace
 } // namespace App
