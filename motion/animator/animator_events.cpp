@@ -108,6 +108,8 @@ void KivAnimator::UpdateEvent()
             const PoseData* first = DatabasePose(record.StartPoseId);
             event.TimeSinceEventTriggered = t - (event.EventLength - o);
             event.EventStartTimeOffset = 0.0f;
+            // The next cycle starts on the first windup pose and skips nothing, so it runs the
+            // record's whole length.
             event.EventLength = record.Length;
             event.CurEventState = EEventState::Windup;
             ++event.CurEventPriority;
@@ -118,6 +120,7 @@ void KivAnimator::UpdateEvent()
                 const ClipReference* clip = Entry(m_data.CurrentAnimData->Clips, first->PrimaryClipId);
                 if (!clip || !clip->IsLooping)
                 {
+                    // The jump adds the time since the pose was chosen: the new cycle starts now.
                     m_timing.TimeSinceMotionChosen = 0.0f;
                     JumpToPose(*first, 1.0f, 0.0f);
                 }
@@ -146,6 +149,7 @@ void KivAnimator::ReachContact()
     event.TimeWarpType = EEventWarpType::None;
     const int k = ++event.CurEventContactIndex;
     SnapToContact();
+    // The desired root was the contact's just reached; only a following contact sets a new one.
     event.DesiredRootSet = false;
     if (k >= event.ContactCountToWarp)
         event.WarpType = event.RotWarpType = event.TimeWarpType = EEventWarpType::None;

@@ -405,6 +405,7 @@ void KivAnimator::UpdateSlotBlend()
     { return std::sin(std::clamp(a_age / blend, 0.0f, 1.0f) * std::numbers::pi_v<float> * 0.5f); };
     float sum = 0.0f;
     float best = 0.0f;
+    // When every slot has faded to nothing the dominant one stays: an empty slot has no pose.
     int strongest = m_graph.DominantBlendChannel;
     for (int i = 0; i < static_cast<int>(slots.size()); ++i)
     {

@@ -397,6 +397,9 @@ public:
                  std::shared_ptr<const Engine::BoneMask> a_mask = {}, bool a_footIK = true,
                  float a_playbackSpeed = 1.0f);
     void SetLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip);
+    void SetLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip,
+                      std::shared_ptr<const Engine::BoneMask> a_mask, float a_time = 0.0f, float a_weight = 1.0f,
+                      bool a_footIK = true, float a_playbackSpeed = 1.0f);
     void SetLayerPlayable(int a_layerId, Engine::AnimationNode a_node, std::shared_ptr<const Engine::BoneMask> a_mask,
                           float a_weight = 1.0f, bool a_footIK = true, float a_playbackSpeed = 1.0f);
     void SetLayerMask(int a_layerId, std::shared_ptr<const Engine::BoneMask> a_mask);
@@ -446,6 +449,7 @@ public:
                                 float a_compensationRate = 45.0f, float a_distThreshold = 0.5f,
                                 float a_angleThreshold = 45.0f, float a_minAngleThreshold = 0.05f);
     void SetLongitudinalErrorWarping(ELongitudinalErrorWarp a_type, const Engine::Vec2& a_speedWarpLimits);
+    void SetWarpOverride(std::shared_ptr<WarpModule> a_warp); // kept; a module's settings are copied in
     void SetFavourCurrentPose(bool a_favour, float a_favourMultiplier);
     bool FavourCurrentPose() const { return m_favourCurrentPose; }
 
@@ -948,7 +952,6 @@ private:
     Engine::AnimationNode CreateClipNode(int a_clipId);
     // False when the database has no packed set for the required tags; the previous one stays.
     bool FetchNativeAnimData();
-    void SetWarpOverride(const std::shared_ptr<WarpModule>& a_warp);
     void AcquireNativeData();
     void ReleaseNativeData();
     void ChooseCalibration();

@@ -89,15 +89,7 @@ TEST_F(AnimatorStage, RootMotionGoesWhereTheModeSays)
     }
 }
 
-// A stride warper doubles the steps; without one, stride warping switches itself off.
-class DoublingStrides : public Engine::Component, public ILongitudinalWarper
-{
-public:
-    std::vector<float> Scales;
-    void ApplySpeedScale(float a_speedScale) override { Scales.push_back(a_speedScale); }
-    float RootMotionScale() override { return 2.0f; }
-};
-
+// Without a stride warper, stride warping switches itself off.
 TEST_F(AnimatorStage, AStrideWarperScalesTheRootMotionAndTakesTheSearchesSpeedScale)
 {
     for (const bool withWarper : {true, false})
