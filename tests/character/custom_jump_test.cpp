@@ -140,5 +140,26 @@ TEST_F(CustomJump, ALandingWithoutACustomJumpGivesFallDetectionBack)
     TheRig.Movement().onLand.Raise(0);
     EXPECT_TRUE(TheRig.Movement().doFallDetection);
 }
+
+// A landing ray lands the jump on the way down, before the feet touch, and only in mid-air.
+TEST_F(CustomJump, ALandingRayLandsBeforeTheGround)
+{
+    Start(
+        [](CustomJumpAnimations& j)
+        {
+            j.customJumpHeight = 3.0f;
+            j.landingHeight = 0.5f;
+        });
+    PressJump();
+    float heightAtLanding = -1.0f;
+    for (int frame = 0; frame < 150 && heightAtLanding < 0.0f; ++frame)
+    {
+        TheRuntime.RunFrame();
+        if (Jump->jumpPhase == Phase::None)
+            heightAtLanding = TheRig.Position().y;
+    }
+    EXPECT_GT(heightAtLanding, 0.05f);
+    EXPECT_LT(heightAtLanding, 0.5f);
+}
 } // namespace
 } // namespace Vantrel::Testing
