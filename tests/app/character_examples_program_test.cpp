@@ -40,7 +40,7 @@ TEST_F(Program, TheCharacterExamplesDoWhatTheirKeysSay)
         {"key 8 down|key 8 up", "input ActionMaps"},
         {"key 7 down|key 7 up", "input InputManager"},
         {"key g down|key g up", "in the air", 90}, // up and down again before the next step
-        {"tap Jump", "action executed: Example_ContextualActionBoilerplate"},
+        {"tap Jump", "action executed: Example_ContextualActionBoilerplate", 90}, // the action, then the hop
         {"key space down|key space up", "in the air"},
     };
     std::string script = "# the runner settles first\n";
