@@ -1,9 +1,9 @@
 #include "content/scenes.h"
 
 #include "content/scenes/controls.h"
+#include "content/scenes/district.h"
 #include "content/scenes/flat.h"
 #include "content/scenes/fortune_wheel.h"
-#include "content/scenes/gameplay.h"
 #include "content/scenes/loading.h"
 #include "content/scenes/main_menu.h"
 #include "content/scenes/menu_scenes.h"
@@ -22,7 +22,7 @@ void RegisterScenes(Engine::SceneRegistry& a_scenes)
     a_scenes.Register("Flat", BuildFlat);
     a_scenes.Register("Controls", BuildControls);
     a_scenes.Register("FortuneWheel", BuildFortuneWheel, 5);
-    a_scenes.Register("GamePlay", BuildGamePlay, 6);
-    a_scenes.Register("SecoundMode", BuildGamePlay, 7);
+    a_scenes.Register("GamePlay", BuildDistrict, 6);
+    a_scenes.Register("SecoundMode", BuildHarbour, 7);
 }
 } // namespace Content
