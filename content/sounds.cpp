@@ -1,5 +1,9 @@
 #include "content/sounds.h"
 
+#include "engine/core/random.h"
+
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -105,5 +109,37 @@ std::shared_ptr<Engine::AudioClip> WheelTick()
         return Engine::AudioClip::FromSamples("WheelTick", samples, 1, k_rate);
     }();
     return s_clip;
+}
+} // namespace Content
+
+namespace Content
+{
+const std::vector<std::shared_ptr<Engine::AudioClip>>& FootstepSounds()
+{
+    static const std::vector<std::shared_ptr<Engine::AudioClip>> s_clips = []
+    {
+        std::vector<std::shared_ptr<Engine::AudioClip>> clips;
+        // Fixed seeds: the same steps in every run.
+        Engine::Random noise(20261229);
+        constexpr std::array<float, 4> pitches{92.0f, 104.0f, 86.0f, 98.0f}; // Hz of the heel's thump
+        for (std::size_t variant = 0; variant < pitches.size(); ++variant)
+        {
+            constexpr float length = 0.12f;
+            std::vector<float> samples(static_cast<std::size_t>(length * k_rate), 0.0f);
+            float grit = 0.0f;
+            for (std::size_t i = 0; i < samples.size(); ++i)
+            {
+                const float t = static_cast<float>(i) / k_rate;
+                // A dull thump of the heel, then the scuff of the sole: noise smoothed into a low hiss.
+                const float thump = std::sin(k_tau * pitches[variant] * t) * std::exp(-t * 45.0f);
+                grit += 0.25f * (noise.Range(-1.0f, 1.0f) - grit);
+                const float scuff = grit * std::exp(-t * 30.0f) * std::min(1.0f, t / 0.004f);
+                samples[i] = 0.55f * thump + 0.35f * scuff;
+            }
+            clips.push_back(Engine::AudioClip::FromSamples(fmt::format("Footstep{}", variant + 1), samples, 1, k_rate));
+        }
+        return clips;
+    }();
+    return s_clips;
 }
 } // namespace Content

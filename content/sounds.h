@@ -5,6 +5,7 @@
 #include "engine/audio/audio_clip.h"
 
 #include <memory>
+#include <vector>
 
 namespace Content
 {
@@ -14,4 +15,10 @@ std::shared_ptr<Engine::AudioClip> MenuMusic();
 std::shared_ptr<Engine::AudioClip> ButtonClick();
 // The knock of a wheel's peg on its pointer.
 std::shared_ptr<Engine::AudioClip> WheelTick();
+} // namespace Content
+
+namespace Content
+{
+// Four soft footfalls on hard ground, each a little different, to be played in turn.
+const std::vector<std::shared_ptr<Engine::AudioClip>>& FootstepSounds();
 } // namespace Content
