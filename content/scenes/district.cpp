@@ -255,6 +255,64 @@ void SpawnPoints(CourseBuilder& a_course)
         a_course.SpawnPoint({point.x, k_roof[row][column], point.y});
     }
 }
+// Three checkpoint runs, two deliveries (the first opens with a cut-scene), and the pickups along
+// the way.
+void Missions(PlaySceneSpec& a_spec)
+{
+    const float plaza = k_roof[1][1];
+    const float east = k_roof[1][2];
+    const float south = k_roof[0][1];
+    a_spec.Routes = {
+        {"Vault the vents up the plaza and run the north roof's walls. Reach every checkpoint in time.",
+         {-12.0f, plaza, -20.0f},
+         0.0f,
+         {{-12.0f, plaza, -5.5f}, {-12.0f, plaza, 8.5f}, {-6.0f, plaza, 28.0f}, {2.0f, plaza, 50.0f}},
+         90},
+        {"Clear the railings, jump the alley to the east roof and climb past the billboard.",
+         {12.0f, plaza, -21.0f},
+         0.0f,
+         {{12.0f, plaza, -11.0f}, {12.0f, plaza, 13.0f}, {30.0f, east, 0.0f}, {46.0f, east, -16.0f}},
+         120},
+        {"Through the roof garden and down onto the low roofs: gates across two alleys.",
+         {-20.0f, plaza, 0.0f},
+         270.0f,
+         {{-30.0f, plaza, -2.0f}, {-40.0f, plaza, -19.0f}, {-36.0f, south, -41.0f}, {-9.0f, south, -39.0f}},
+         120},
+    };
+    a_spec.Quests = {
+        {"A courier left a package on the roof with the radio mast. Climb up and grab it.",
+         {0.0f, plaza, -19.0f},
+         0.0f,
+         {-32.0f, k_roof[2][0] + 2.1f, 48.0f},
+         120,
+         true,
+         "Word on the roofs: a package sits by the radio mast, up on the high block. Get there before the "
+         "clock runs out.",
+         {-22.0f, 8.0f, 36.0f}},
+        {"Deliver the parcel waiting on the high ledge below the clock tower.",
+         {20.0f, plaza, 20.0f},
+         45.0f,
+         {34.0f, k_roof[2][2] + 2.8f, 34.0f},
+         150,
+         false,
+         "",
+         {0.0f, 0.0f, 0.0f}},
+    };
+    PickupSpots& spots = a_spec.Pickups;
+    for (int i = 0; i < 6; ++i)
+        spots.Coins.push_back({0.0f, plaza, -12.0f + 3.0f * float(i)});
+    for (int i = 0; i < 5; ++i)
+        spots.Coins.push_back({-39.0f, plaza, -18.0f + 6.0f * float(i)});
+    for (int i = 0; i < 4; ++i)
+        spots.Coins.push_back({38.0f, east, -18.0f + 8.0f * float(i)});
+    spots.Money = {{-18.0f, plaza, -2.0f}, {0.0f, k_roof[2][1], 44.0f}, {40.0f, k_roof[0][2], -40.0f}};
+    spots.Stamina = {{6.0f, plaza, -4.0f}, {-30.0f, plaza, 12.0f}, {0.0f, south, -39.0f}};
+    spots.Health = {{-6.0f, plaza, 16.0f}, {44.0f, east, 16.0f}, {-40.0f, k_roof[0][0], -48.0f}};
+    spots.Boost = {{0.0f, plaza, -14.0f}, {-4.0f, k_roof[2][1], 30.0f}};
+    spots.Runners = {{-18.0f, plaza, -18.0f}, {18.0f, plaza, -8.0f}, {-4.0f, k_roof[2][1], 52.0f}};
+    spots.Portal = {-50.0f, plaza, 0.0f};
+    spots.PortalYaw = 90.0f;
+}
 } // namespace
 
 void BuildDistrict(Engine::World& a_world)
@@ -282,6 +340,11 @@ void BuildDistrict(Engine::World& a_world)
     spec.Start = {0.0f, k_roof[1][1], -19.0f};
     spec.StartYaw = 0.0f;
     spec.CrowdSize = 12;
+    spec.OtherCourse = 1;
+    spec.Welcome = "Run the rooftops: vault the vents, clear the railings, climb the walls and jump the alleys. "
+                   "Watch your energy when you sprint. Your phone will ring with missions.";
+    Missions(spec);
+    BuildPlayScene(course, spec);
     BuildPlayScene(course, spec);
     course.Finish();
 }

@@ -149,6 +149,60 @@ void SpawnPoints(CourseBuilder& a_course)
         for (const float z : {-18.0f, 10.0f})
             a_course.SpawnPoint({pier.Centre.x, pier.Deck, std::clamp(z, -pier.Size.y * 0.4f, pier.Size.y * 0.4f)});
 }
+// Three checkpoint runs down the piers, two deliveries (the second opens with a cut-scene), and the
+// pickups along the way.
+void Missions(PlaySceneSpec& a_spec)
+{
+    auto deck = [](int a_pier) { return k_piers[a_pier].Deck; };
+    a_spec.Routes = {
+        {"Sprint the gangways from quay to quay. Every gate, before the horn.",
+         {-52.0f, deck(0), 8.0f},
+         90.0f,
+         {{-34.0f, deck(0), 8.0f}, {-18.5f, deck(1), 10.0f}, {4.5f, deck(2), 9.0f}, {27.5f, deck(3), 9.0f}},
+         90},
+        {"Zig-zag through the crates of the fourth pier and on to the lighthouse.",
+         {17.0f, deck(3), 0.0f},
+         90.0f,
+         {{22.0f, deck(3), 0.0f}, {33.0f, deck(3), 8.0f}, {46.0f, deck(4), 6.0f}, {52.0f, deck(4), -10.0f}},
+         90},
+        {"Up and over: the container walls of the middle piers, then back to the first quay.",
+         {12.0f, deck(2), -18.0f},
+         270.0f,
+         {{4.5f, deck(2), -16.0f}, {-14.0f, deck(1), -12.0f}, {-26.0f, deck(1), 0.0f}, {-46.0f, deck(0), -6.0f}},
+         120},
+    };
+    a_spec.Quests = {
+        {"A crate sits on top of the container stack on the middle pier. Climb up and take it.",
+         {-6.0f, deck(1), 4.0f},
+         90.0f,
+         {4.5f, deck(2) + 4.7f, 14.0f},
+         120,
+         false,
+         "",
+         {0.0f, 0.0f, 0.0f}},
+        {"Bring in the parcel left on the tall container by the first warehouses.",
+         {-40.0f, deck(0), 6.0f},
+         180.0f,
+         {-50.0f, deck(0) + 2.6f, -14.0f},
+         120,
+         true,
+         "The harbour master radios in: a parcel was left up on the tall container by the warehouses. "
+         "Fetch it before dark.",
+         {-36.0f, 6.0f, -2.0f}},
+    };
+    PickupSpots& spots = a_spec.Pickups;
+    for (int i = 0; i < 6; ++i)
+        spots.Coins.push_back({-54.0f + 6.0f * float(i), deck(0), -4.0f});
+    for (int i = 0; i < 4; ++i)
+        spots.Coins.push_back({-2.0f + 4.0f * float(i), deck(2), -2.0f});
+    spots.Money = {{-18.5f, deck(1), -4.0f}, {50.0f, deck(4), 12.0f}};
+    spots.Stamina = {{-40.0f, deck(0), 20.0f}, {27.5f, deck(3), 14.0f}};
+    spots.Health = {{4.5f, deck(2), 20.0f}, {44.0f, deck(4), -12.0f}};
+    spots.Boost = {{-48.0f, deck(0), 8.0f}};
+    spots.Runners = {{-52.0f, deck(0), -22.0f}, {-44.0f, deck(0), 22.0f}, {27.5f, deck(3), -6.0f}};
+    spots.Portal = {-57.0f, deck(0), 0.0f};
+    spots.PortalYaw = 90.0f;
+}
 } // namespace
 
 void BuildHarbour(Engine::World& a_world)
@@ -178,6 +232,10 @@ void BuildHarbour(Engine::World& a_world)
     spec.Start = {-52.0f, 0.0f, 0.0f};
     spec.StartYaw = 90.0f;
     spec.CrowdSize = 0;
+    spec.OtherCourse = 0;
+    spec.Welcome = "Evening at the harbour: run the piers, hop the gangways and climb the containers to the "
+                   "lighthouse. Missions will call.";
+    Missions(spec);
     BuildPlayScene(course, spec);
     course.Finish();
 }

@@ -85,7 +85,8 @@ void Controls(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_sc
     touch("Crouch", Engine::KeyCode('c'), Icon::ArrowDown, 130.0f, {120.0f, 320.0f});
     // In the sprint button's place while the stamina refills.
     Engine::Object& refill = Corner(a_world, controls, "RefillHolder", {1.0f, 1.0f}, {150.0f, 150.0f}, {330.0f, 70.0f});
-    a_screen.RefillButton = &RoundButton(a_world, refill, "Refill", "Refill", Icon::Video, 150.0f, {0.0f, 0.0f}, k_orange);
+    a_screen.RefillButton =
+        &RoundButton(a_world, refill, "Refill", "Refill", Icon::Video, 150.0f, {0.0f, 0.0f}, k_orange);
     a_screen.RefillButton->GetObject().SetActive(false);
 }
 
@@ -162,15 +163,12 @@ Engine::Object& Highlight(Engine::World& a_world, Engine::Object& a_button, cons
     return ring;
 }
 
-void Panels(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_screen)
+void Panels(Engine::World& a_world, Engine::Object& a_canvas, const std::string& a_welcome, PlayScreen& a_screen)
 {
     {
         Modal objective = MakeModal(a_world, a_canvas, "ObjectivePanel", "Free Run", {1100.0f, 640.0f}, false);
         a_screen.Objective = objective.Root;
-        Body(a_world, *objective.Card,
-             "Run the rooftops: vault the vents, clear the railings, climb the walls and jump the alleys. "
-             "Watch your energy when you sprint. Your phone will ring with missions.",
-             {900.0f, 260.0f}, {0.0f, -10.0f});
+        Body(a_world, *objective.Card, a_welcome, {900.0f, 260.0f}, {0.0f, -10.0f});
         a_screen.Start = &MakeButton(a_world, *objective.Card, "Start", "Start", Icon::Play, {420.0f, 120.0f},
                                      {0.0f, 220.0f}, k_green);
     }
@@ -183,8 +181,8 @@ void Panels(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_scre
                                        {0.0f, 40.0f}, k_steel);
         a_screen.Settings = &MakeButton(a_world, *pause.Card, "Settings", "Settings", Icon::Gear, {270.0f, 110.0f},
                                         {-145.0f, 185.0f}, k_teal);
-        a_screen.Home = &MakeButton(a_world, *pause.Card, "Home", "Home", Icon::Home, {270.0f, 110.0f},
-                                    {145.0f, 185.0f}, k_orange);
+        a_screen.Home =
+            &MakeButton(a_world, *pause.Card, "Home", "Home", Icon::Home, {270.0f, 110.0f}, {145.0f, 185.0f}, k_orange);
     }
     {
         Modal settings = MakeModal(a_world, a_canvas, "SettingPanel", "Settings", {1100.0f, 800.0f}, true);
@@ -192,8 +190,8 @@ void Panels(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_scre
         a_screen.SettingsClose = settings.Close;
         auto slider = [&](const char* a_name, const char* a_caption, float a_y)
         {
-            Engine::Object& caption = Placed(a_world, *settings.Card, std::string(a_name) + "Caption",
-                                             {260.0f, 80.0f}, {-330.0f, a_y});
+            Engine::Object& caption =
+                Placed(a_world, *settings.Card, std::string(a_name) + "Caption", {260.0f, 80.0f}, {-330.0f, a_y});
             Engine::Text& text = Label(a_world, caption, "CaptionText", a_caption, 42.0f, k_cream);
             text.Bold = true;
             text.Horizontal = Engine::TextAlign::Start;
@@ -209,9 +207,9 @@ void Panels(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_scre
         const char* names[] = {"Low", "Medium", "High"};
         for (int i = 0; i < 3; ++i)
         {
-            Engine::Button& button = MakeButton(a_world, *settings.Card, std::string("Graphics") + names[i], names[i],
-                                                Icon::None, {260.0f, 100.0f}, {-290.0f + 290.0f * float(i), 210.0f},
-                                                k_steel);
+            Engine::Button& button =
+                MakeButton(a_world, *settings.Card, std::string("Graphics") + names[i], names[i], Icon::None,
+                           {260.0f, 100.0f}, {-290.0f + 290.0f * float(i), 210.0f}, k_steel);
             a_screen.Graphics[std::size_t(i)] = &button;
             a_screen.GraphicsHighlights[std::size_t(i)] = &Highlight(a_world, button.GetObject(), {260.0f, 100.0f});
         }
@@ -259,9 +257,9 @@ void Panels(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_scre
             card.SetActive(false);
             return &card;
         };
-        a_screen.CharacterPopup = popup("CharacterPopup", "A New Runner", "Take over this runner and run on as them.",
-                                        "Switch", "No thanks", a_screen.CharacterPicture, a_screen.CharacterTake,
-                                        a_screen.CharacterDecline);
+        a_screen.CharacterPopup =
+            popup("CharacterPopup", "A New Runner", "Take over this runner and run on as them.", "Switch", "No thanks",
+                  a_screen.CharacterPicture, a_screen.CharacterTake, a_screen.CharacterDecline);
         a_screen.EnvironmentPopup =
             popup("EnvironmentPopup", "Another Course", "Head over to the other course and try its lines.", "Go",
                   "Stay", a_screen.EnvironmentPicture, a_screen.EnvironmentGo, a_screen.EnvironmentStay);
@@ -280,14 +278,13 @@ void EmotePanel(Engine::World& a_world, Engine::Object& a_canvas, const std::vec
     for (std::size_t i = 0; i < a_emotes.size(); ++i)
     {
         // The first two are free; the others play after an ad.
-        Engine::Button& button = RoundButton(a_world, panel, "Emote" + std::to_string(i), a_emotes[i],
-                                             i < 2 ? Icon::Star : Icon::Video, 130.0f,
-                                             {first + step * (float(i) + 0.5f), -25.0f}, i < 2 ? k_teal : k_orange);
+        Engine::Button& button =
+            RoundButton(a_world, panel, "Emote" + std::to_string(i), a_emotes[i], i < 2 ? Icon::Star : Icon::Video,
+                        130.0f, {first + step * (float(i) + 0.5f), -25.0f}, i < 2 ? k_teal : k_orange);
         a_screen.EmoteButtons.push_back(&button);
     }
-    a_screen.EmoteClose =
-        &RoundButton(a_world, panel, "CloseEmotes", "Back", Icon::Close, 130.0f, {first + step * 5.6f + 60.0f, -25.0f},
-                     k_red);
+    a_screen.EmoteClose = &RoundButton(a_world, panel, "CloseEmotes", "Back", Icon::Close, 130.0f,
+                                       {first + step * 5.6f + 60.0f, -25.0f}, k_red);
     panel.SetActive(false);
 }
 
@@ -297,9 +294,8 @@ void MissionPanels(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen&
         Modal offer = MakeModal(a_world, a_canvas, "MissionPopup", "Incoming Mission", {1100.0f, 700.0f}, false);
         a_screen.MissionOffer = offer.Root;
         IconImage(a_world, *offer.Card, Icon::Flag, 90.0f, {0.0f, -170.0f}, k_accent);
-        a_screen.MissionObjective =
-            &Body(a_world, *offer.Card, "Reach every checkpoint before the time runs out.", {900.0f, 150.0f},
-                  {0.0f, -40.0f}, 44.0f);
+        a_screen.MissionObjective = &Body(a_world, *offer.Card, "Reach every checkpoint before the time runs out.",
+                                          {900.0f, 150.0f}, {0.0f, -40.0f}, 44.0f);
         Engine::Object& fillHolder = Placed(a_world, *offer.Card, "AutoAccept", {700.0f, 60.0f}, {0.0f, 80.0f});
         a_screen.AutoAcceptFill = &ProgressBar(a_world, fillHolder, 700.0f, 26.0f, -14.0f);
         Engine::Object& count = Placed(a_world, fillHolder, "Countdown", {700.0f, 40.0f}, {0.0f, 28.0f});
@@ -327,22 +323,22 @@ void MissionPanels(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen&
         };
         a_screen.CheckpointWin = result("CpWinPopup", "Every checkpoint reached. Nice lines!");
         a_screen.QuestWin = result("QuestWinPopup", "Package delivered: +500 coins, full health and a boost.");
-        a_screen.WinOk =
-            &MakeButton(a_world, *win.Card, "WinOk", "Continue", Icon::Check, {420.0f, 120.0f}, {0.0f, 225.0f}, k_green);
+        a_screen.WinOk = &MakeButton(a_world, *win.Card, "WinOk", "Continue", Icon::Check, {420.0f, 120.0f},
+                                     {0.0f, 225.0f}, k_green);
     }
     {
         Modal fail = MakeModal(a_world, a_canvas, "FailPanel", "Time's Up", {1000.0f, 560.0f}, false);
         a_screen.FailPanel = fail.Root;
         Body(a_world, *fail.Card, "The clock beat you this time. The next call will come soon.", {800.0f, 180.0f},
              {0.0f, -30.0f});
-        a_screen.FailOk =
-            &MakeButton(a_world, *fail.Card, "FailOk", "Continue", Icon::Check, {420.0f, 120.0f}, {0.0f, 180.0f}, k_steel);
+        a_screen.FailOk = &MakeButton(a_world, *fail.Card, "FailOk", "Continue", Icon::Check, {420.0f, 120.0f},
+                                      {0.0f, 180.0f}, k_steel);
     }
     {
         Modal dead = MakeModal(a_world, a_canvas, "DeadPanel", "You Fell", {1000.0f, 580.0f}, false);
         a_screen.DeadPanel = dead.Root;
-        Body(a_world, *dead.Card, "Watch a short ad to get back on your feet and finish the mission.",
-             {820.0f, 180.0f}, {0.0f, -40.0f});
+        Body(a_world, *dead.Card, "Watch a short ad to get back on your feet and finish the mission.", {820.0f, 180.0f},
+             {0.0f, -40.0f});
         a_screen.Revive = &MakeButton(a_world, *dead.Card, "Revive", "Revive", Icon::Video, {360.0f, 120.0f},
                                       {-200.0f, 180.0f}, k_green);
         a_screen.DeadRestart = &MakeButton(a_world, *dead.Card, "DeadRestart", "Restart", Icon::ArrowUp,
@@ -394,10 +390,10 @@ void Rewards(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_scr
     Engine::Object& amount = Placed(a_world, money, "Amount", {260.0f, 80.0f}, {0.0f, 100.0f});
     Label(a_world, amount, "AmountText", "+100", 56.0f, k_gold).Bold = true;
     money.SetActive(false);
-    Engine::Object& doubled = Corner(a_world, a_canvas, "DoubleRewardHolder", {0.5f, 1.0f}, {420.0f, 110.0f},
-                                     {0.0f, 300.0f});
-    a_screen.DoubleReward =
-        &MakeButton(a_world, doubled, "DoubleReward", "+100 more", Icon::Video, {420.0f, 110.0f}, {0.0f, 0.0f}, k_orange);
+    Engine::Object& doubled =
+        Corner(a_world, a_canvas, "DoubleRewardHolder", {0.5f, 1.0f}, {420.0f, 110.0f}, {0.0f, 300.0f});
+    a_screen.DoubleReward = &MakeButton(a_world, doubled, "DoubleReward", "+100 more", Icon::Video, {420.0f, 110.0f},
+                                        {0.0f, 0.0f}, k_orange);
     a_screen.DoubleReward->GetObject().SetActive(false);
 
     Engine::Object& cut = Child(a_world, a_canvas, "Cutscene");
@@ -415,7 +411,8 @@ void Rewards(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_scr
 }
 } // namespace
 
-PlayScreen BuildPlayScreen(Engine::World& a_world, const std::vector<const char*>& a_emotes)
+PlayScreen BuildPlayScreen(Engine::World& a_world, const std::vector<const char*>& a_emotes,
+                           const std::string& a_welcome)
 {
     PlayScreen screen;
     Engine::Object& canvas = MakeCanvas(a_world, "GameplayCanvas");
@@ -427,7 +424,7 @@ PlayScreen BuildPlayScreen(Engine::World& a_world, const std::vector<const char*
     Rewards(a_world, canvas, screen);
     MissionPanels(a_world, canvas, screen);
     PhonePanel(a_world, canvas, screen);
-    Panels(a_world, canvas, screen);
+    Panels(a_world, canvas, a_welcome, screen);
     for (Engine::Object* panel : {screen.Objective, screen.PausePanel, screen.SettingsPanel, screen.RedPanel,
                                   screen.HealthPopup, screen.SwitchPanel, screen.MissionOffer, screen.MissionLoading,
                                   screen.WinPanel, screen.FailPanel, screen.DeadPanel, screen.PhonePanel})

@@ -6,6 +6,7 @@
 // them to the screen's, the hub's and the missions' operations.
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace Engine
@@ -25,7 +26,7 @@ namespace Content
 struct PlayScreen
 {
     Engine::Object* Canvas = nullptr;
-    Engine::Object* Controls = nullptr;     // the stick, the action buttons and the look area
+    Engine::Object* Controls = nullptr;        // the stick, the action buttons and the look area
     Engine::Object* GameplayButtons = nullptr; // pause, phone, reset, emote
     Engine::Minimap* Map = nullptr;
     Engine::WorldMarkers* Markers = nullptr;
@@ -112,6 +113,7 @@ struct PlayScreen
     Engine::Button* SkipCutscene = nullptr;
 };
 
-// a_emotes: the captions of the emote panel's buttons.
-PlayScreen BuildPlayScreen(Engine::World& a_world, const std::vector<const char*>& a_emotes);
+// a_emotes: the captions of the emote panel's buttons; a_welcome: the objective panel's text.
+PlayScreen BuildPlayScreen(Engine::World& a_world, const std::vector<const char*>& a_emotes,
+                           const std::string& a_welcome);
 } // namespace Content
