@@ -127,6 +127,7 @@ Engine::Object& CourseBuilder::Building(const Vec2& a_centre, const Vec2& a_size
     Engine::Object& building = m_world.CreateObject("Building");
     building.GetTransform().SetPosition(centre);
     building.AddComponent<Engine::BoxCollider>().SetSize({a_size.x, height, a_size.y});
+    m_walkable.AddBox({centre, {a_size.x, height, a_size.y}, Engine::QuatIdentity()});
 
     Engine::MeshData& walls = Batch(a_facade, true, a_windows ? k_facadePicture : k_plain);
     const std::size_t first = walls.Positions.size();
@@ -150,6 +151,7 @@ Engine::Object& CourseBuilder::Block(const std::string& a_name, const Vec3& a_fo
     Engine::Object& block = m_world.CreateObject(a_name);
     block.GetTransform().SetPositionAndRotation(centre, Yaw(a_yaw));
     block.AddComponent<Engine::BoxCollider>().SetSize(a_size);
+    m_walkable.AddBox({centre, a_size, Yaw(a_yaw)});
     Batch(a_color, true, k_plain).Append(Engine::Primitives::Box(a_size), Engine::Compose(centre, Yaw(a_yaw)));
     if (a_onMap)
         AddMapShape(centre, a_size, a_yaw, m_look.MapProp);
@@ -175,7 +177,11 @@ Engine::Object& CourseBuilder::Column(const std::string& a_name, const Vec3& a_f
     Engine::Object& column = m_world.CreateObject(a_name);
     column.GetTransform().SetPosition(centre);
     if (a_solid)
-        column.AddComponent<Engine::BoxCollider>().SetSize({a_radius * 1.6f, a_height, a_radius * 1.6f});
+    {
+        const Vec3 size{a_radius * 1.6f, a_height, a_radius * 1.6f};
+        column.AddComponent<Engine::BoxCollider>().SetSize(size);
+        m_walkable.AddBox({centre, size, Engine::QuatIdentity()});
+    }
     Shape(Engine::Primitives::Cylinder(a_radius, a_height, 16), Engine::Compose(centre, Engine::QuatIdentity()),
           a_color);
     return column;
@@ -203,7 +209,11 @@ Engine::Object& CourseBuilder::FallFloor(float a_size)
     return floor;
 }
 
-void CourseBuilder::Link(const Vec3& a_from, const Vec3& a_to) { m_links.push_back({a_from, a_to, true, 1.0f}); }
+void CourseBuilder::Link(const Vec3& a_from, const Vec3& a_to)
+{
+    m_links.push_back({a_from, a_to, true, 1.0f});
+    m_walkable.AddLink(m_links.back());
+}
 
 Engine::Transform& CourseBuilder::SpawnPoint(const Vec3& a_position, float a_yaw)
 {
@@ -230,8 +240,11 @@ void CourseBuilder::Finish()
 
 void CourseNavigation::Awake()
 {
-    if (Engine::NavigationScene* navigation = Engine::NavigationScene::For(GetWorld()))
-        navigation->BuildFromScene(Settings, Links);
+    Engine::NavigationScene* navigation = Engine::NavigationScene::For(GetWorld());
+    if (!navigation)
+        return;
+    if (std::shared_ptr<Engine::NavMesh> mesh = Engine::NavMesh::Build(Geometry, Settings))
+        navigation->SetMesh(std::move(mesh));
 }
 
 void FaceCamera::LateUpdate()

@@ -75,6 +75,8 @@ public:
     Engine::Transform& SpawnPoint(const Engine::Vec3& a_position, float a_yaw = 0.0f);
 
     const std::vector<Engine::NavLink>& Links() const { return m_links; }
+    // What the crowd walks on: every solid box of the course but the street, and the links.
+    const Engine::NavGeometry& Walkable() const { return m_walkable; }
     const std::vector<Engine::Transform*>& SpawnPoints() const { return m_spawnPoints; }
     const std::vector<Engine::MapShape>& MapShapes() const { return m_shapes; }
 
@@ -96,16 +98,17 @@ private:
     float m_street;
     std::map<std::string, Gathered> m_batches;
     std::vector<Engine::NavLink> m_links;
+    Engine::NavGeometry m_walkable;
     std::vector<Engine::Transform*> m_spawnPoints;
     std::vector<Engine::MapShape> m_shapes;
 };
 
-// Builds the scene's navigation mesh from its solid colliders and the course's links when it
-// wakes; made last, after everything it reads. Without a navigation scene it does nothing.
+// Builds the scene's navigation mesh from the course's walkable geometry when it wakes. Without a
+// navigation scene it does nothing.
 class CourseNavigation : public Engine::Component
 {
 public:
-    std::vector<Engine::NavLink> Links;
+    Engine::NavGeometry Geometry;
     Engine::NavMeshSettings Settings;
 
     void Awake() override;

@@ -345,7 +345,6 @@ void BuildDistrict(Engine::World& a_world)
                    "Watch your energy when you sprint. Your phone will ring with missions.";
     Missions(spec);
     BuildPlayScene(course, spec);
-    BuildPlayScene(course, spec);
     course.Finish();
 }
 } // namespace Content

@@ -323,13 +323,12 @@ void BuildPlayScene(CourseBuilder& a_course, const PlaySceneSpec& a_spec)
 
     AddCrowd(world, a_spec.CrowdSize);
 
-    // Last: the mesh is built from everything solid above.
     Engine::Object& navigation = world.CreateObject("Navigation");
     auto& course = navigation.AddComponent<CourseNavigation>();
-    course.Links = a_course.Links();
+    course.Geometry = a_course.Walkable();
     course.Settings.AgentRadius = 0.4f;
     course.Settings.AgentHeight = 1.8f;
-    course.Settings.CellSize = 0.25f;
+    course.Settings.CellSize = 0.3f;
     course.Settings.CellHeight = 0.1f;
 }
 
