@@ -8,6 +8,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "game/pickups.h"
 
 #include <fmt/format.h>
 
@@ -202,6 +203,7 @@ Engine::Object& CourseBuilder::FallFloor(float a_size)
     constexpr float depth = 1.0f;
     Engine::Object& floor = m_world.CreateObject("Street");
     floor.SetTag("Floor");
+    floor.AddComponent<Failground>();
     floor.GetTransform().SetPosition({0.0f, m_street - depth * 0.5f, 0.0f});
     floor.AddComponent<Engine::BoxCollider>().SetSize({a_size, depth, a_size});
     Shape(Engine::Primitives::Plane(Vec2{a_size}), Engine::Compose({0.0f, m_street, 0.0f}, Engine::QuatIdentity()),

@@ -217,7 +217,7 @@ void SouthWest(CourseBuilder& a_course)
     a_course.Obstacle({-44.0f, h, -34.0f}, {6.0f, 2.6f, 2.4f});
     a_course.Obstacle({-44.0f, h, -38.0f}, {6.0f, 2.6f, 2.4f});
     a_course.Obstacle({-44.0f, h + 2.6f, -36.0f}, {6.0f, 2.6f, 2.4f}, 90.0f);
-    a_course.Obstacle({-34.0f, h, -46.0f}, {2.4f, 1.0f, 6.0f});
+    a_course.Obstacle({-34.0f, h, -46.0f}, {3.2f, 1.0f, 6.0f});
     a_course.Obstacle({-30.0f, h, -34.0f}, {3.0f, 0.9f, 0.6f});
 }
 

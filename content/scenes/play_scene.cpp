@@ -111,8 +111,10 @@ void AddEmoteModels(Engine::World& a_world, GameplayUI& a_ui)
     Engine::Object& camera = a_world.CreateObject("EmoteCamera");
     camera.AddComponent<Engine::Camera>().Depth = 1;
     auto& orbit = camera.AddComponent<Engine::FreeLookCamera>();
-    orbit.Orbit.SetVerticalValue(0.35f);
-    orbit.Orbit.SetHorizontalValue(0.5f); // from the front
+    // Low on the body, so that the model stands clear above the emote panel.
+    orbit.Orbit.Settings().AimOffset = {0.0f, 0.45f, 0.0f};
+    orbit.Orbit.SetVerticalValue(0.55f);
+    camera.AddComponent<FrontView>();
     camera.SetActive(false);
     a_ui.emotecam = &orbit;
     a_ui.animNames = GameplayEmoteNames();
@@ -342,6 +344,16 @@ void FollowCurrentPlayer::LateUpdate()
         camera->Follow = player;
     if (Engine::MarkerLayer* layer = hub->markerLayer.Get(); layer && layer->Player.Get() != player)
         layer->Player = player;
+}
+
+void FrontView::OnEnable()
+{
+    auto* camera = GetObject().GetComponent<Engine::FreeLookCamera>();
+    const Engine::Object* target = camera ? camera->Follow.Get() : nullptr;
+    if (!target)
+        return;
+    const float yaw = Engine::EulerAngles(target->GetTransform().Rotation()).y;
+    camera->Orbit.SetHorizontalValue(yaw / 360.0f + 0.5f);
 }
 
 void NameLabels::LateUpdate()

@@ -83,6 +83,13 @@ public:
     void LateUpdate() override;
 };
 
+// Turns the orbit camera on its object to face its target from the front whenever it is shown.
+class FrontView : public Engine::Component
+{
+public:
+    void OnEnable() override;
+};
+
 // Shows the near label of a passer-by within NearDistance of the main camera and the far one
 // beyond it, up to FarDistance; each faces the camera.
 class NameLabels : public Engine::Component

@@ -122,11 +122,13 @@ void Status(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_scre
     timer.SetActive(false);
     auto counter = [&](const char* a_name, const char* a_caption, Engine::Text*& a_text)
     {
-        Engine::Object& chip = Corner(a_world, a_canvas, a_name, {0.5f, 0.0f}, {300.0f, 64.0f}, {0.0f, 146.0f});
+        Engine::Object& chip = Corner(a_world, a_canvas, a_name, {0.5f, 0.0f}, {360.0f, 64.0f}, {0.0f, 146.0f});
         Rounded(chip, k_chip, 32.0f).RaycastTarget = false;
-        Engine::Object& caption = Placed(a_world, chip, "Caption", {170.0f, 64.0f}, {-50.0f, 0.0f});
-        Label(a_world, caption, "CaptionText", a_caption, 28.0f, k_sky).Bold = true;
-        Engine::Object& value = Placed(a_world, chip, "Value", {100.0f, 64.0f}, {90.0f, 0.0f});
+        Engine::Object& caption = Placed(a_world, chip, "Caption", {230.0f, 64.0f}, {-55.0f, 0.0f});
+        Engine::Text& captionText = Label(a_world, caption, "CaptionText", a_caption, 26.0f, k_sky);
+        captionText.Bold = true;
+        captionText.Wrap = false;
+        Engine::Object& value = Placed(a_world, chip, "Value", {100.0f, 64.0f}, {115.0f, 0.0f});
         a_text = &Label(a_world, value, "ValueText", "0/1", 36.0f, k_cream);
         a_text->Bold = true;
         chip.SetActive(false);
@@ -173,7 +175,7 @@ void Panels(Engine::World& a_world, Engine::Object& a_canvas, const std::string&
                                      {0.0f, 220.0f}, k_green);
     }
     {
-        Modal pause = MakeModal(a_world, a_canvas, "PausePanel", "Paused", {900.0f, 760.0f}, false);
+        Modal pause = MakeModal(a_world, a_canvas, "PausePanel", "Paused", {960.0f, 760.0f}, false);
         a_screen.PausePanel = pause.Root;
         a_screen.Resume = &MakeButton(a_world, *pause.Card, "Resume", "Resume", Icon::Play, {560.0f, 120.0f},
                                       {0.0f, -110.0f}, k_green);
@@ -240,20 +242,20 @@ void Panels(Engine::World& a_world, Engine::Object& a_canvas, const std::string&
         auto popup = [&](const char* a_name, const char* a_title, const char* a_text, const char* a_take,
                          const char* a_stay, Engine::UiImage*& a_picture, Engine::Button*& a_yes, Engine::Button*& a_no)
         {
-            Engine::Object& card = Placed(a_world, panel, a_name, {1100.0f, 600.0f});
+            Engine::Object& card = Placed(a_world, panel, a_name, {1100.0f, 660.0f});
             Engine::UiImage& back = Rounded(card, Engine::Rgb(0x1d2a44), 44.0f);
             back.Outline = 4.0f;
             back.OutlineColor = Engine::Rgb(0x2f4470);
-            Engine::Object& title = Placed(a_world, card, "Title", {900.0f, 90.0f}, {0.0f, -230.0f});
+            Engine::Object& title = Placed(a_world, card, "Title", {900.0f, 90.0f}, {0.0f, -255.0f});
             Label(a_world, title, "TitleText", a_title, 56.0f, k_accent).Bold = true;
-            Engine::Object& picture = Placed(a_world, card, "Picture", {260.0f, 260.0f}, {-330.0f, -10.0f});
+            Engine::Object& picture = Placed(a_world, card, "Picture", {240.0f, 240.0f}, {-330.0f, -45.0f});
             a_picture = &Rounded(picture, k_sky, 40.0f);
             IconImage(a_world, picture, Icon::User, 150.0f, {0.0f, 0.0f}, Engine::Rgb(0x1d2a44));
-            Body(a_world, card, a_text, {560.0f, 240.0f}, {150.0f, -20.0f});
+            Body(a_world, card, a_text, {560.0f, 240.0f}, {150.0f, -45.0f});
             a_yes = &MakeButton(a_world, card, std::string(a_name) + "Take", a_take, Icon::Video, {380.0f, 110.0f},
-                                {-210.0f, 200.0f}, k_green);
+                                {-210.0f, 215.0f}, k_green);
             a_no = &MakeButton(a_world, card, std::string(a_name) + "Stay", a_stay, Icon::Close, {380.0f, 110.0f},
-                               {210.0f, 200.0f}, k_steel);
+                               {210.0f, 215.0f}, k_steel);
             card.SetActive(false);
             return &card;
         };
@@ -270,7 +272,7 @@ void Panels(Engine::World& a_world, Engine::Object& a_canvas, const std::string&
 void EmotePanel(Engine::World& a_world, Engine::Object& a_canvas, const std::vector<const char*>& a_emotes,
                 PlayScreen& a_screen)
 {
-    Engine::Object& panel = Corner(a_world, a_canvas, "EmotePanel", {0.5f, 1.0f}, {1500.0f, 250.0f}, {0.0f, 50.0f});
+    Engine::Object& panel = Corner(a_world, a_canvas, "EmotePanel", {0.5f, 1.0f}, {1500.0f, 240.0f}, {0.0f, 36.0f});
     Rounded(panel, k_navy, 50.0f);
     a_screen.EmotePanel = &panel;
     const float step = 230.0f;
