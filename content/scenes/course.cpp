@@ -25,6 +25,7 @@ using Engine::Vec4;
 constexpr int k_plain = 0;
 constexpr int k_facadePicture = 1;
 constexpr int k_gridPicture = 2;
+constexpr int k_flatGround = 3;      // plain, and too low to cast a shadow on anything
 constexpr float k_facadeTile = 4.0f; // metres of wall that one window of the picture covers
 constexpr int k_facadePixels = 64;
 
@@ -68,6 +69,19 @@ std::string Key(const Vec4& a_color, bool a_lit, int a_picture)
                        a_picture);
 }
 
+// A box's sides only: its top lies under a roof of its own and its bottom is never seen.
+Engine::MeshData Walls(const Vec3& a_size)
+{
+    Engine::MeshData box = Engine::Primitives::Box(a_size);
+    std::vector<std::uint32_t> kept;
+    for (std::size_t i = 0; i + 2 < box.Indices.size(); i += 3)
+        if (std::abs(box.Normals[box.Indices[i]].y) < 0.5f)
+            kept.insert(kept.end(), box.Indices.begin() + std::ptrdiff_t(i),
+                        box.Indices.begin() + std::ptrdiff_t(i + 3));
+    box.Indices = std::move(kept);
+    return box;
+}
+
 // Texture coordinates from world positions, so that pictures keep their scale on any box: tops
 // by x and z, walls by their run along the ground and their height.
 void WorldUvs(Engine::MeshData& a_mesh, std::size_t a_first, float a_tile)
@@ -105,12 +119,19 @@ Engine::MeshData& CourseBuilder::Batch(const Vec4& a_color, bool a_lit, int a_pi
     {
         batch.Material = Engine::MakeMaterial("Course", a_color, a_lit);
         if (a_picture == k_facadePicture)
+        {
+            // Walls are tall: their shadows would fall mostly on the street and cost the shadow map
+            // more than everything else together.
             batch.Material->Picture = FacadeTexture();
+            batch.Material->CastsShadow = false;
+        }
         else if (a_picture == k_gridPicture)
         {
             batch.Material->Picture = Materials().Find(k_groundMaterial)->Picture;
             batch.Material->CastsShadow = false;
         }
+        else if (a_picture == k_flatGround)
+            batch.Material->CastsShadow = false;
     }
     return batch.Mesh;
 }
@@ -132,8 +153,7 @@ Engine::Object& CourseBuilder::Building(const Vec2& a_centre, const Vec2& a_size
 
     Engine::MeshData& walls = Batch(a_facade, true, a_windows ? k_facadePicture : k_plain);
     const std::size_t first = walls.Positions.size();
-    walls.Append(Engine::Primitives::Box({a_size.x, height, a_size.y}),
-                 Engine::Compose(centre, Engine::QuatIdentity()));
+    walls.Append(Walls({a_size.x, height, a_size.y}), Engine::Compose(centre, Engine::QuatIdentity()));
     WorldUvs(walls, first, k_facadeTile);
     // The roof is the course's ground: the grid, a hair above the box's own top.
     Engine::MeshData& roof = Batch(m_look.Roof, true, k_gridPicture);
@@ -193,8 +213,7 @@ void CourseBuilder::Skyline(const Vec2& a_centre, const Vec2& a_size, float a_he
     const Vec3 centre{a_centre.x, m_street + a_height * 0.5f, a_centre.y};
     Engine::MeshData& walls = Batch(a_color, true, k_facadePicture);
     const std::size_t first = walls.Positions.size();
-    walls.Append(Engine::Primitives::Box({a_size.x, a_height, a_size.y}),
-                 Engine::Compose(centre, Engine::QuatIdentity()));
+    walls.Append(Walls({a_size.x, a_height, a_size.y}), Engine::Compose(centre, Engine::QuatIdentity()));
     WorldUvs(walls, first, k_facadeTile);
 }
 
@@ -206,8 +225,9 @@ Engine::Object& CourseBuilder::FallFloor(float a_size)
     floor.AddComponent<Failground>();
     floor.GetTransform().SetPosition({0.0f, m_street - depth * 0.5f, 0.0f});
     floor.AddComponent<Engine::BoxCollider>().SetSize({a_size, depth, a_size});
-    Shape(Engine::Primitives::Plane(Vec2{a_size}), Engine::Compose({0.0f, m_street, 0.0f}, Engine::QuatIdentity()),
-          m_look.Street);
+    Batch(m_look.Street, true, k_flatGround)
+        .Append(Engine::Primitives::Plane(Vec2{a_size}),
+                Engine::Compose({0.0f, m_street, 0.0f}, Engine::QuatIdentity()));
     return floor;
 }
 
