@@ -208,7 +208,7 @@ void Missions(PlaySceneSpec& a_spec)
 void BuildHarbour(Engine::World& a_world)
 {
     CourseLook look;
-    look.Roof = Engine::Rgb(0xd8cfc4);
+    look.Roof = Engine::Rgb(0xc4ccd6);
     look.Street = Engine::Rgb(0x2f5d7c);
     look.MapRoof = Engine::Rgb(0x5a5070);
     CourseBuilder course(a_world, look, k_water);
@@ -223,12 +223,12 @@ void BuildHarbour(Engine::World& a_world)
     spec.Air.SunDirection = Engine::SafeNormalize(Vec3{-0.8f, -0.32f, 0.3f});
     spec.Air.SunColor = Engine::Rgb(0xffb27a);
     spec.Air.SkyZenith = Engine::Rgb(0x3b3a6b);
-    spec.Air.SkyHorizon = Engine::Rgb(0xf2a07b);
+    spec.Air.SkyHorizon = Engine::Rgb(0xf4b48c);
     spec.Air.SkyGround = Engine::Rgb(0x4a4a63);
-    spec.Air.AmbientSky = Engine::Rgb(0x8d84b0);
+    spec.Air.AmbientSky = Engine::Rgb(0xa7a3c8);
     spec.Air.AmbientGround = Engine::Rgb(0x6b5a5a);
-    spec.Air.FogStart = 35.0f;
-    spec.Air.FogEnd = 200.0f;
+    spec.Air.FogStart = 70.0f;
+    spec.Air.FogEnd = 280.0f;
     spec.Start = {-52.0f, 0.0f, 0.0f};
     spec.StartYaw = 90.0f;
     spec.CrowdSize = 0;

@@ -111,9 +111,11 @@ void AddEmoteModels(Engine::World& a_world, GameplayUI& a_ui)
     Engine::Object& camera = a_world.CreateObject("EmoteCamera");
     camera.AddComponent<Engine::Camera>().Depth = 1;
     auto& orbit = camera.AddComponent<Engine::FreeLookCamera>();
-    // Low on the body, so that the model stands clear above the emote panel.
-    orbit.Orbit.Settings().AimOffset = {0.0f, 0.45f, 0.0f};
-    orbit.Orbit.SetVerticalValue(0.55f);
+    // Near and level, aimed low on the body, so that the model stands clear above the emote panel.
+    Engine::OrbitCameraSettings& view = orbit.Orbit.Settings();
+    view.Middle = {1.4f, 3.6f};
+    view.AimOffset = {0.0f, 0.55f, 0.0f};
+    orbit.Orbit.SetVerticalValue(0.5f);
     camera.AddComponent<FrontView>();
     camera.SetActive(false);
     a_ui.emotecam = &orbit;

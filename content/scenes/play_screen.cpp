@@ -286,7 +286,7 @@ void EmotePanel(Engine::World& a_world, Engine::Object& a_canvas, const std::vec
         a_screen.EmoteButtons.push_back(&button);
     }
     a_screen.EmoteClose = &RoundButton(a_world, panel, "CloseEmotes", "Back", Icon::Close, 130.0f,
-                                       {first + step * 5.6f + 60.0f, -25.0f}, k_red);
+                                       {first + step * 5.5f + 20.0f, -25.0f}, k_red);
     panel.SetActive(false);
 }
 
