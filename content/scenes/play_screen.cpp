@@ -43,16 +43,16 @@ Engine::Text& Body(Engine::World& a_world, Engine::Object& a_parent, const std::
 Engine::UiImage& Meter(Engine::World& a_world, Engine::Object& a_parent, const std::string& a_name,
                        const std::string& a_caption, const Vec4& a_color, const Vec2& a_margin)
 {
-    Engine::Object& holder = Corner(a_world, a_parent, a_name, {0.0f, 0.0f}, {430.0f, 54.0f}, a_margin);
+    Engine::Object& holder = Corner(a_world, a_parent, a_name, {0.0f, 0.0f}, {400.0f, 54.0f}, a_margin);
     Rounded(holder, k_chip, 27.0f).RaycastTarget = false;
-    Engine::Object& track = Placed(a_world, holder, "Track", {300.0f, 26.0f}, {55.0f, 0.0f});
+    Engine::Object& track = Placed(a_world, holder, "Track", {270.0f, 26.0f}, {52.0f, 0.0f});
     Rounded(track, Engine::Rgb(0x2b3550), 13.0f).RaycastTarget = false;
     Engine::Object& fillObject = Child(a_world, track, "Fill");
     Engine::RectTransform::Of(fillObject).Stretch(3.0f);
     Engine::UiImage& fill = Rounded(fillObject, a_color, 10.0f);
     fill.Fill = Engine::FillMethod::Horizontal;
     fill.RaycastTarget = false;
-    Engine::Object& caption = Placed(a_world, holder, "Caption", {100.0f, 54.0f}, {-160.0f, 0.0f});
+    Engine::Object& caption = Placed(a_world, holder, "Caption", {100.0f, 54.0f}, {-140.0f, 0.0f});
     Engine::Text& text = Label(a_world, caption, "CaptionText", a_caption, 26.0f, a_color);
     text.Bold = true;
     text.Wrap = false;
@@ -122,13 +122,13 @@ void Status(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_scre
     timer.SetActive(false);
     auto counter = [&](const char* a_name, const char* a_caption, Engine::Text*& a_text)
     {
-        Engine::Object& chip = Corner(a_world, a_canvas, a_name, {0.5f, 0.0f}, {360.0f, 64.0f}, {0.0f, 146.0f});
+        Engine::Object& chip = Corner(a_world, a_canvas, a_name, {0.5f, 0.0f}, {320.0f, 64.0f}, {0.0f, 146.0f});
         Rounded(chip, k_chip, 32.0f).RaycastTarget = false;
-        Engine::Object& caption = Placed(a_world, chip, "Caption", {230.0f, 64.0f}, {-55.0f, 0.0f});
+        Engine::Object& caption = Placed(a_world, chip, "Caption", {210.0f, 64.0f}, {-45.0f, 0.0f});
         Engine::Text& captionText = Label(a_world, caption, "CaptionText", a_caption, 26.0f, k_sky);
         captionText.Bold = true;
         captionText.Wrap = false;
-        Engine::Object& value = Placed(a_world, chip, "Value", {100.0f, 64.0f}, {115.0f, 0.0f});
+        Engine::Object& value = Placed(a_world, chip, "Value", {100.0f, 64.0f}, {100.0f, 0.0f});
         a_text = &Label(a_world, value, "ValueText", "0/1", 36.0f, k_cream);
         a_text->Bold = true;
         chip.SetActive(false);
