@@ -22,10 +22,11 @@ using Engine::Vec4;
 
 constexpr float k_street = -12.0f; // metres: the street, a fall from every roof
 
-// The district is three rows of three buildings across two-metre alleys. Columns and rows share
-// their extents: west and south 30 m, the middle 44 m, east and north 30 m.
-constexpr std::array<float, 3> k_low = {-54.0f, -22.0f, 24.0f};
-constexpr std::array<float, 3> k_high = {-24.0f, 22.0f, 54.0f};
+// The district is three rows of three buildings across two-metre alleys, 144 m from side to side.
+// Columns and rows share their extents: west and south 48 m, the middle 44 m, east and north 48 m.
+constexpr std::array<float, 3> k_low = {-72.0f, -22.0f, 24.0f};
+constexpr std::array<float, 3> k_high = {-24.0f, 22.0f, 72.0f};
+constexpr float k_innerEdge = 54.0f; // beyond it lie the outer strips of the side buildings
 // Roof heights by row (south to north) and column (west to east), metres.
 constexpr float k_roof[3][3] = {{-1.6f, -1.6f, 0.0f}, {0.0f, 0.0f, 1.8f}, {1.0f, 0.0f, 2.0f}};
 
@@ -230,13 +231,54 @@ void SouthEast(CourseBuilder& a_course)
     a_course.Column("Tank", {48.0f, h, -49.0f}, 2.2f, 3.5f, Engine::Rgb(0xb7c0cc));
 }
 
+// The outer strips of the side buildings: a line of obstacles along each, a vent, a fence, a pad to
+// mantle and a hut in turn, every eight metres.
+void OuterLines(CourseBuilder& a_course)
+{
+    const float line = (k_innerEdge + k_high[2]) * 0.5f + 1.0f;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            if (row == 1 && column == 1)
+                continue;
+            const float h = k_roof[row][column];
+            auto place = [&](const Vec2& a_at, int a_kind, float a_yaw)
+            {
+                const Vec3 foot{a_at.x, h, a_at.y};
+                switch (a_kind % 4)
+                {
+                case 0: a_course.Obstacle(foot, {2.4f, 0.9f, 0.6f}, a_yaw); break;
+                case 1: a_course.Obstacle(foot, {3.0f, 1.6f, 0.2f}, a_yaw); break;
+                case 2: a_course.Obstacle(foot, {4.0f, 1.0f, 4.0f}, a_yaw); break;
+                default: a_course.Obstacle(foot, {3.0f, 1.8f, 3.0f}, a_yaw); break;
+                }
+            };
+            // Along x on the north and south strips, along z on the west and east ones.
+            if (row != 1)
+            {
+                const float z = row == 0 ? -line : line;
+                int kind = column;
+                for (float x = k_low[std::size_t(column)] + 6.0f; x < k_high[std::size_t(column)] - 5.0f; x += 8.0f)
+                    place({x, z}, kind++, 90.0f);
+            }
+            if (column != 1)
+            {
+                const float x = column == 0 ? -line : line;
+                int kind = row + 1;
+                for (float z = k_low[std::size_t(row)] + 6.0f; z < k_high[std::size_t(row)] - 5.0f; z += 8.0f)
+                    if (row == 1 || std::abs(z) < k_innerEdge - 2.0f)
+                        place({x, z}, kind++, 0.0f);
+            }
+        }
+}
+
 void Skyline(CourseBuilder& a_course)
 {
     const Vec4 tones[] = {Engine::Rgb(0xb9c3d4), Engine::Rgb(0xcdbfae), Engine::Rgb(0xa9b7b0), Engine::Rgb(0xc4b5c9)};
     for (int i = 0; i < 28; ++i)
     {
         const float angle = glm::radians(float(i) * (360.0f / 28.0f) + 20.0f * Scatter(i, 1.0f));
-        const float distance = 95.0f + 45.0f * Scatter(i, 2.0f);
+        const float distance = 120.0f + 45.0f * Scatter(i, 2.0f);
         const Vec2 centre{std::sin(angle) * distance, std::cos(angle) * distance};
         const Vec2 size{14.0f + 14.0f * Scatter(i, 3.0f), 14.0f + 14.0f * Scatter(i, 4.0f)};
         a_course.Skyline(centre, size, 14.0f + 40.0f * Scatter(i, 5.0f), tones[i % 4]);
@@ -329,6 +371,7 @@ void BuildDistrict(Engine::World& a_world)
     NorthWest(course);
     SouthWest(course);
     SouthEast(course);
+    OuterLines(course);
     Skyline(course);
     AlleyLinks(course);
     SpawnPoints(course);
