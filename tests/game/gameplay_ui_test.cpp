@@ -189,22 +189,23 @@ TEST_F(GameplayUiTest, PanelsSetThePauseFlagsAndTheTimeScale)
     struct Case
     {
         const char* Name;
-        void (GameplayUI::*Operation)();
+        void (*Operation)(GameplayUI&);
         const char* Panel;
         bool PanelShown, Allow, Active;
         float Scale;
     };
     const Case cases[] = {
-        {"close objective", &GameplayUI::Btn_CloseObjpaenl, "objPanel", false, false, false, 1.0f},
-        {"pause", &GameplayUI::Pause, "PausePanel", true, true, true, 0.0f},
-        {"resume", &GameplayUI::Resume, "PausePanel", false, false, false, 1.0f},
-        {"settings", &GameplayUI::onSettingPress, "SettingPanel", true, true, true, 0.0f},
-        {"close settings", &GameplayUI::onSettingClosePress, "SettingPanel", false, false, false, 1.0f},
+        {"close objective", [](GameplayUI& a_ui) { a_ui.Btn_CloseObjpaenl(); }, "objPanel", false, false, false, 1.0f},
+        {"pause", [](GameplayUI& a_ui) { a_ui.Pause(); }, "PausePanel", true, true, true, 0.0f},
+        {"resume", [](GameplayUI& a_ui) { a_ui.Resume(); }, "PausePanel", false, false, false, 1.0f},
+        {"settings", [](GameplayUI& a_ui) { a_ui.onSettingPress(); }, "SettingPanel", true, true, true, 0.0f},
+        {"close settings", [](GameplayUI& a_ui) { a_ui.onSettingClosePress(); }, "SettingPanel", false, false, false,
+         1.0f},
     };
     Load();
     for (const Case& test : cases)
     {
-        (ui->*test.Operation)();
+        test.Operation(*ui);
         Frames(2); // the guard has had its say
         EXPECT_EQ(Shown(test.Panel), test.PanelShown) << test.Name;
         EXPECT_EQ(AllowPause(), test.Allow) << test.Name;
