@@ -269,14 +269,4 @@ void CourseNavigation::Awake()
         navigation->SetMesh(std::move(mesh));
 }
 
-void FaceCamera::LateUpdate()
-{
-    const Engine::Camera* camera = Engine::Camera::Main();
-    if (!camera)
-        return;
-    // Text is read from its −z side, so its forward axis points away from the eye.
-    const Vec3 away = GetTransform().Position() - camera->GetTransform().Position();
-    if (glm::dot(away, away) > 1e-6f)
-        GetTransform().SetRotation(Engine::LookRotation(away));
-}
 } // namespace Content

@@ -114,12 +114,4 @@ public:
     void Awake() override;
 };
 
-// Turns its object to face the main camera each frame, for labels standing in the world.
-class FaceCamera : public Engine::Component
-{
-public:
-    static constexpr int k_executionOrder = 10001; // after the camera has moved
-
-    void LateUpdate() override;
-};
 } // namespace Content
