@@ -16,6 +16,7 @@
 #include "engine/ui/touch_controls.h"
 #include "game/control_switching.h"
 #include "game/crowd.h"
+#include "game/game_settings.h"
 #include "game/gameplay_ui.h"
 #include "game/missions.h"
 #include "game/parkour_manager.h"
@@ -298,6 +299,45 @@ TEST(GameplayCourses, TheDistrictsCrowdWalksTheRoofsAndJumpsTheAlleys)
         ASSERT_TRUE(label);
         EXPECT_FALSE(label->GetObject().GetComponent<TextMesh>()->Text.empty());
     }
+}
+
+// The district's first quest opens with its cut-scene: once the offer is accepted and the loading
+// bar has filled, the screen fades in from black while the story is typed out, and at the end of
+// the timeline the clock starts.
+TEST(GameplayCourses, TheQuestCutSceneFadesTypesAndStartsTheClock)
+{
+    Runtime runtime({.FixedFrames = true});
+    World& world = runtime.GetWorld();
+    Content::RegisterScenes(world.Scenes());
+    GameSettings().SetInt(MissionsManager::k_levelKey, 3);
+    ASSERT_TRUE(runtime.StartIn("GamePlay"));
+    runtime.RunFrames(2);
+    static_cast<GameplayUI&>(*GameplayScreen::Instance).Btn_CloseObjpaenl();
+    MissionsManager& missions = *MissionsManager::instance;
+    const auto until = [&](const std::function<bool()>& a_done, int a_frames)
+    {
+        for (int i = 0; i < a_frames && !a_done(); ++i)
+            runtime.RunFrame();
+        return a_done();
+    };
+    ASSERT_TRUE(until([&] { return missions.isMissionRunning; }, 62 * 60));
+    ASSERT_TRUE(missions.currentLevel && missions.currentLevel->haveCutScene);
+    missions.AcceptBtn();
+    Object& cut = *missions.currentLevel->cutsceneData;
+    ASSERT_TRUE(until([&] { return cut.ActiveInHierarchy(); }, 5 * 60));
+    EXPECT_FALSE(missions.canCountRemaingtime) << "the clock waits for the cut-scene";
+    const Text* story = cut.GetComponentInChildren<Text>();
+    const UiImage* shade = cut.GetComponent<UiImage>();
+    ASSERT_TRUE(story && shade);
+    runtime.RunFrames(90);
+    const std::size_t early = story->Value.size();
+    runtime.RunFrames(60);
+    EXPECT_GT(early, 0u);
+    EXPECT_GT(story->Value.size(), early) << "typed out over time";
+    EXPECT_LT(shade->Color.a, 0.5f) << "faded in";
+    ASSERT_TRUE(until([&] { return !cut.ActiveInHierarchy(); }, 8 * 60));
+    EXPECT_TRUE(missions.canCountRemaingtime);
+    EXPECT_TRUE(missions.currentLevel->questBox->ActiveInHierarchy());
 }
 } // namespace
 } // namespace Engine::Testing
