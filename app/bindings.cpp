@@ -2,6 +2,7 @@
 
 #include "app/layers.h"
 #include "content/obstacles.h"
+#include "content/scenes/runner.h"
 #include "engine/scene/runtime.h"
 #include "game/economy.h"
 
@@ -91,5 +92,24 @@ void BindLayers(Host& a_host, Engine::Runtime& a_runtime, const Options& a_optio
         return std::nullopt;
     };
     a_host.Trace.Buttons = [&layers] { return layers.Ui().VisibleButtons(); };
+    a_host.Trace.Player = [&world]() -> std::optional<TracePlayer>
+    {
+        const std::optional<Content::RunnerReadout> runner = Content::ReadRunner(world);
+        if (!runner)
+            return std::nullopt;
+        TracePlayer player;
+        player.Position = runner->Position;
+        player.Yaw = runner->Yaw;
+        player.Grounded = runner->Grounded;
+        // The runner of the open scenes only runs: on the ground, in its one mode.
+        player.State = "Locomotion";
+        player.Mode = "Locomotion";
+        player.Pose = runner->Pose;
+        player.LeftToe = runner->LeftToe;
+        player.RightToe = runner->RightToe;
+        player.LeftHand = runner->LeftHand;
+        player.RightHand = runner->RightHand;
+        return player;
+    };
 }
 } // namespace App

@@ -7,6 +7,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/scene/transform.h"
+#include "motion/animator/decoupler.h"
 #include "motion/animator/kiv_animator.h"
 #include "motion/animator/root_motion.h"
 #include "motion/animator/trajectory_generator.h"
@@ -104,6 +105,7 @@ void VZCharacter::InitializeBehaviors(bool forceReassign)
     if (again)
         movement->ReapplyMode();
 
+    decoupler = GetObject().GetComponent<Kiv::KivAnimationDecoupler>();
     controllerWrapper = GetObject().GetComponentInChildren<KivGameplay::VZCharacterControllerWrapper>();
     rootMotionApplicator = controllerWrapper
                                ? controllerWrapper->GetObject().GetComponentInChildren<Kiv::KivRootMotionApplicator>()

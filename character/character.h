@@ -8,6 +8,7 @@
 // the user-tag manager. Everything else of the character hangs on it.
 
 #include "character/character_config.h"
+#include "character/contextual_action.h"
 #include "engine/core/listeners.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
@@ -204,6 +205,15 @@ public:
     static constexpr float AMBREL_ENABLE_KEEPOUT_TIME = 2.0f; // seconds
 
     // Contextual actions (their registry and operations are defined with the actions):
+    ContextualActionRegistry registeredContextualActions;
+    void RegisterContextualAction(std::string_view actionName,
+                                  ContextualAction::CanPerformActionDelegate actionCanPerform,
+                                  ContextualAction::PerformActionDelegate actionDoPerform);
+    void UnregisterContextualAction(std::string_view actionName);
+    std::shared_ptr<ContextualAction> GetContextualAction(std::string_view actionName, bool doDebugLog) const;
+    // Runs the action with Other when it may; true when it ran, whatever it answered.
+    bool FireContextualAction(std::string_view actionName) const;
+    static bool ActionNamesMatch(std::string_view a1, std::string_view a2) { return Vantrel::ActionNamesMatch(a1, a2); }
 
     // Finds the animator, generator, wrapper and applicator, puts the scheme in use and readies
     // the helpers. A second run (after a model swap) removes what the first registered.

@@ -1,45 +1,71 @@
 #include "character/character.h"
-#include "character/movement_helper.h"
 
-#include "motion/animator/trajectory_generator.h"
-
-#if __has_include("character/input_scheme.h")
 #include "character/input_scheme.h"
-#define PARKOUR_HAS_INPUT_SCHEMES 1
-#endif
+#include "character/movement_helper.h"
+#include "character/navigation_driver.h"
+#include "motion/animator/trajectory_generator.h"
 
 namespace Vantrel
 {
-#ifdef PARKOUR_HAS_INPUT_SCHEMES
-void VZCharacter::PutSchemeInUseAtInitialization() {}
+void VZCharacter::PutSchemeInUseAtInitialization()
+{
+    // The move-to-destination helper belongs with the schemes it switches.
+    if (!AI)
+        AI = std::make_unique<VZCharacter_AIHelper>(this);
+    AI->character = this;
+
+    if (!inputScheme)
+        return;
+    // A second initialisation (a model swap) takes the clone in use out of service first, so its
+    // actions and polling are not registered twice; the clone is then cloned afresh.
+    if (inputScheme->character.Get() == this)
+        inputScheme->Deactivate();
+    std::shared_ptr<VZInputSchemeBase> clone = Engine::Asset::Clone(*inputScheme);
+    inputScheme = clone;
+    clone->Initialize(this, kivTrajectoryGenerator.Get());
+    onInputSchemeChanged.Raise(true);
+}
 
 void VZCharacter::SetInputScheme(const std::shared_ptr<VZInputSchemeBase>& value, Engine::Object* pCameraTransform,
                                  bool destroyOldObject)
 {
-}
+    // Cloned before the old scheme goes: value may be the very scheme in use.
+    std::shared_ptr<VZInputSchemeBase> clone = value ? Engine::Asset::Clone(*value) : nullptr;
 
-void VZCharacter::UpdateInput() {}
-#else
-// Without input schemes in the build the character takes its input vector from code.
-void VZCharacter::PutSchemeInUseAtInitialization() {}
-
-void VZCharacter::SetInputScheme(const std::shared_ptr<VZInputSchemeBase>& /*value*/, Engine::Object* pCameraTransform,
-                                 bool /*destroyOldObject*/)
-{
     SetCameraTransform(pCameraTransform);
-    inputScheme = nullptr;
+    if (std::shared_ptr<VZInputSchemeBase> old = std::move(inputScheme))
+    {
+        old->Deactivate();
+        if (destroyOldObject)
+            Engine::Asset::Destroy(old);
+    }
+    if (clone)
+    {
+        inputScheme = clone;
+        clone->Initialize(this, kivTrajectoryGenerator.Get());
+    }
     onInputSchemeChanged.Raise(false);
 }
 
-void VZCharacter::UpdateInput() {}
-
+void VZCharacter::UpdateInput()
+{
+    if (!inputScheme)
+        return;
+    // Held for the call: a post-processor may switch the scheme.
+    const std::shared_ptr<VZInputSchemeBase> scheme = inputScheme;
+    const Engine::Vec3 input = scheme->GetUpdatedInputVector();
+    if (auto* generator = kivTrajectoryGenerator.Get())
+        generator->InputVector = input;
+}
 Engine::Vec3 VZCharacter_MovementHelper::StandingJumpInput()
 {
+    // A fresh read of the scheme, not the generator's smoothed vector.
+    if (character && character->inputScheme)
+        return character->inputScheme->GetRawWorldSpaceInputVectorNoCache();
     return kivTrajectoryGenerator ? kivTrajectoryGenerator->LinearInputVector : Engine::Vec3{0.0f};
 }
 
 void VZCharacter_MovementHelper::AttachStrafePostProcessor() {}
 
 void VZCharacter_MovementHelper::SetStrafePostProcessorActive(bool /*a_active*/) {}
-#endif
 } // namespace Vantrel

@@ -34,28 +34,6 @@ constexpr float k_pathAheadHeightShare = 0.1f; // of the capsule's height, where
 
 float Now() { return static_cast<float>(Engine::Time::GameTime()); }
 
-// The loop blend while the animator has one; without it the fall plays on without a blend.
-template <class Animator>
-bool BeginFallingBlend(Animator& a_animator, float a_x)
-{
-    if constexpr (requires { a_animator.BeginLoopBlend(std::string{}, 0.0f, 0.0f); })
-        return a_animator.BeginLoopBlend(std::string{k_fallingBlendSpace}, a_x, 0.0f);
-    else
-        return false;
-}
-template <class Animator>
-void EndFallingBlend(Animator& a_animator)
-{
-    if constexpr (requires { a_animator.EndLoopBlend(); })
-        a_animator.EndLoopBlend();
-}
-template <class Animator>
-void SetFallingBlendY(Animator& a_animator, float a_y)
-{
-    if constexpr (requires { a_animator.SetBlendSpacePositionY(0.0f, false); })
-        a_animator.SetBlendSpacePositionY(a_y, false);
-}
-
 std::string_view LandingTypeName(LandingType a_type)
 {
     switch (a_type)
@@ -189,7 +167,7 @@ void VZCharacter_MovementHelper::HandBackInterruptedAirborne(bool a_restored, bo
     if (!a_restored)
     {
         if (auto* animator = kivAnimator.Get())
-            EndFallingBlend(*animator);
+            animator->EndLoopBlend();
         RestoreAirborne(a_isBigJump);
     }
     if (auto* wrapper = controllerWrapper(); wrapper && wasGravityEnabledInRootMotionApplicator)
@@ -270,7 +248,8 @@ Engine::Routine VZCharacter_MovementHelper::ExecuteJumpAndOrFallEvent(bool doJum
     if (character->debugMode)
         Engine::Log::Message("Starting FALL!");
     if (wrapperRef && !wrapperRef->IsGrounded() && animatorRef)
-        BeginFallingBlend(*animatorRef, std::min(glm::length(groundSpeedVec) * k_fallBlendFullSpeed, 1.0f));
+        animatorRef->BeginLoopBlend(std::string{k_fallingBlendSpace},
+                                    std::min(glm::length(groundSpeedVec) * k_fallBlendFullSpeed, 1.0f), 0.0f);
     float lastTime = Now();
 
     while (wrapperRef && !wrapperRef->IsGrounded())
@@ -279,13 +258,14 @@ Engine::Routine VZCharacter_MovementHelper::ExecuteJumpAndOrFallEvent(bool doJum
         const float now = Now();
         wrapper.Move(currVelocity * (now - lastTime));
         if (animatorRef)
-            SetFallingBlendY(*animatorRef, std::max(wrapper.Velocity().y * k_fallBlendVerticalScale, -1.0f));
+            animatorRef->SetBlendSpacePositionY(std::max(wrapper.Velocity().y * k_fallBlendVerticalScale, -1.0f),
+                                                false);
         lastTime = now;
         maxFallSpeed = std::min(maxFallSpeed, wrapper.Velocity().y);
         co_await Engine::NextFrame();
     }
     if (animatorRef)
-        EndFallingBlend(*animatorRef);
+        animatorRef->EndLoopBlend();
 
     if (character->debugMode)
         Engine::Log::Message("Done with Fall!");

@@ -4,6 +4,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/scene/transform.h"
+#include "motion/animator/decoupler.h"
 #include "motion/animator/kiv_animator.h"
 #include "motion/animator/trajectory_generator.h"
 
@@ -495,8 +496,22 @@ Vec3 VZCharacter_MovementHelper::GetStrafeDirection(const Vec3& a_character, con
     return {a_target.x - a_character.x, 0.0f, a_target.z - a_character.z};
 }
 
-void VZCharacter_MovementHelper::UpdateMovementLogic(float /*a_deltaTime*/)
+void VZCharacter_MovementHelper::UpdateMovementLogic(float a_deltaTime)
 {
-    // Decoupled movement needs the animation decoupler, which this build does not carry.
+    constexpr float k_lookAhead = 0.3f; // seconds of predicted motion the step follows
+    auto* decoupler = character ? character->decoupler.Get() : nullptr;
+    auto* generator = kivTrajectoryGenerator.Get();
+    auto* wrapper = controllerWrapper();
+    if (!decoupler || !generator || !wrapper || character->currentState != VZCharacter::CharacterState::Locomotion)
+        return;
+    const auto [move, yaw] = generator->ExtractMotion(k_lookAhead);
+    const Engine::Quat turn = glm::inverse(character->GetTransform().Rotation()) * Engine::Euler({0.0f, yaw, 0.0f});
+    const float relativeYaw = Engine::EulerAngles(turn).y;
+    const float share = a_deltaTime / k_lookAhead;
+    Vec3 step =
+        decoupler->CalculateRootMotionBlending(share * move, share * relativeYaw, generator->HasMovementInput()).first;
+    if (!wrapper->IsGrounded())
+        step.y = decoupler->CalculateGravityMoveDelta(a_deltaTime);
+    wrapper->Move(step);
 }
 } // namespace Vantrel

@@ -31,8 +31,9 @@ class VZCharacterControllerWrapper;
 
 namespace Vantrel
 {
+class VZAbilityParkour;
 class VZCharacter;
-}
+} // namespace Vantrel
 
 class ControlSwitching;
 class MobilePanel;
@@ -63,6 +64,13 @@ public:
 
     void Awake() override;
     void Update() override;
+};
+
+// Names the character's parkour ability for scene data; nothing else.
+class PlayerController : public Engine::Component
+{
+public:
+    Engine::Ref<Vantrel::VZAbilityParkour> abilityParkour;
 };
 
 class ParkourManager : public CountdownHold

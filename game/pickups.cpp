@@ -74,9 +74,17 @@ void Triggers::Update()
     Engine::PhysicsScene* physics = Engine::PhysicsScene::For(GetWorld());
     if (!physics)
         return;
+    // The nearest hit that is not the character itself: the ray starts at its feet, on the
+    // edge of its own capsule.
     const Engine::Transform& self = GetTransform();
-    const auto hit = physics->Raycast(self.Position(), self.Forward(), k_checkpointReach);
-    if (!hit || !hit->HitCollider || !hit->HitCollider->GetObject().CompareTag("CheckPoint"))
+    const Engine::PhysicsHit* nearest = nullptr;
+    const std::vector<Engine::PhysicsHit> hits =
+        physics->RaycastAll(self.Position(), self.Forward(), k_checkpointReach);
+    for (const Engine::PhysicsHit& hit : hits)
+        if (hit.HitCollider && !hit.HitCollider->GetTransform().IsChildOf(self) &&
+            (!nearest || hit.Distance < nearest->Distance))
+            nearest = &hit;
+    if (!nearest || !nearest->HitCollider->GetObject().CompareTag("CheckPoint"))
         return;
     CanPick = true;
     if (MissionsManager* missions = MissionsManager::instance.Get())

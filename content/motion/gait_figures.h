@@ -61,7 +61,7 @@ inline constexpr float k_settleTolerance = 0.06f;
 inline constexpr float k_standSpeed = 0.12f; // m/s below which the runner stands
 
 // Trunk lean forward: degrees per m/s of speed and per m/s² of acceleration.
-inline constexpr float k_leanPerSpeed = 1.8f;        // along the way the body faces; backward, it leans back
+inline constexpr float k_leanPerSpeed = 2.5f;        // along the way the body faces; backward, it leans back
 inline constexpr float k_sideLeanPerSpeed = 0.8f;    // degrees per m/s sideways, toward the way it goes
 inline constexpr float k_leanPerAcceleration = 5.0f; // pushing off: the whole body tips forward
 inline constexpr float k_leanPerBraking = 1.5f;      // braking: the trunk barely leans back

@@ -71,7 +71,9 @@ std::vector<MotionRecipe> LocomotionRecipes()
                 recipe.Name = fmt::format("{}Start_{}{}", name, k_directions[k], LeadName(right));
                 recipe.Kind = MotionKind::Start;
                 recipe.Path.MaxSpeed = speed;
-                recipe.Sticks = {{0.0f, Vec2{0.0f}}, {0.3f, Direction(45.0f * static_cast<float>(k))}};
+                // Standing for as long as the trajectory looks back, so that the clip's first
+                // usable pose still stands.
+                recipe.Sticks = {{0.0f, Vec2{0.0f}}, {0.5f, Direction(45.0f * static_cast<float>(k))}};
                 recipe.Style.LeadRight = right;
                 recipes.push_back(recipe);
             }
@@ -130,6 +132,39 @@ std::vector<MotionRecipe> LocomotionRecipes()
                 recipe.SteadySpeed = speed;
                 recipes.push_back(recipe);
             }
+
+    // Crouching with the body facing the way it goes: starts, stops, arcs and cuts.
+    {
+        MotionRecipe start;
+        start.Name = "CrouchStart";
+        start.Kind = MotionKind::Start;
+        start.Path.MaxSpeed = k_crouchModeSpeed;
+        start.Sticks = {{0.0f, Vec2{0.0f}}, {0.5f, Direction(0.0f)}};
+        start.Style.Crouch = true;
+        recipes.push_back(start);
+        MotionRecipe stop = Moving("CrouchStop", MotionKind::Stop, k_crouchModeSpeed);
+        stop.Sticks.push_back({0.5f, Vec2{0.0f}});
+        stop.Style.Crouch = true;
+        recipes.push_back(stop);
+        for (const float sign : {-1.0f, 1.0f})
+        {
+            MotionRecipe arc =
+                Moving(fmt::format("CrouchArc{}_4m", SideName(sign)), MotionKind::Arc, k_crouchModeSpeed);
+            arc.Duration = 4.0f;
+            arc.Sticks.clear();
+            const float rate = k_crouchModeSpeed / 4.0f * Engine::k_radToDeg;
+            for (float time = 0.0f; time < arc.Duration; time += 0.05f)
+                arc.Sticks.push_back({time, Direction(sign * rate * (time + 0.1f))});
+            arc.Style.Crouch = true;
+            recipes.push_back(arc);
+            MotionRecipe cut =
+                Moving(fmt::format("CrouchCut{}_90", SideName(sign)), MotionKind::Cut, k_crouchModeSpeed);
+            cut.Sticks.push_back({0.8f, Direction(sign * 90.0f)});
+            cut.Duration = 3.0f;
+            cut.Style.Crouch = true;
+            recipes.push_back(cut);
+        }
+    }
 
     for (const float angle : {90.0f, 180.0f})
         for (const float sign : {-1.0f, 1.0f})

@@ -38,12 +38,14 @@ struct PathFrame
     Engine::Vec3 Acceleration{0.0f}; // m/s²
 };
 
-// A runner's limits, from captured starts, stops and cuts.
-inline constexpr float k_maxPushAcceleration = 4.2f;  // m/s², speeding up: 0 to 4 m/s in about 1.1 s
-inline constexpr float k_maxBrakeDeceleration = 3.0f; // m/s², slowing down: 4 m/s to standing in about 1.9 s
-inline constexpr float k_maxSideAcceleration = 7.0f;  // m/s², across the direction of travel
-inline constexpr float k_maxTurnRate = 540.0f;        // degrees a second, standing
-inline constexpr float k_turnRateAtSpeed = 220.0f;    // degrees a second at 5 m/s; slower still above
+// A runner's limits. Turning is as captured; pushing and braking are harder than the captured
+// actor's (about 4 and 3 m/s²), so that the runner answers the stick within 0.8 s as a player
+// expects.
+inline constexpr float k_maxPushAcceleration = 10.0f;  // m/s², speeding up: 0 to 4 m/s in about 0.5 s
+inline constexpr float k_maxBrakeDeceleration = 12.0f; // m/s², slowing down: 5 m/s to standing in about 0.5 s
+inline constexpr float k_maxSideAcceleration = 7.0f;   // m/s², across the direction of travel
+inline constexpr float k_maxTurnRate = 540.0f;         // degrees a second, standing
+inline constexpr float k_turnRateAtSpeed = 220.0f;     // degrees a second at 5 m/s; slower still above
 
 // One frame every 1/a_frameRate seconds from 0 to a_duration inclusive.
 std::vector<PathFrame> MakeRootPath(const std::vector<StickKey>& a_keys, const PathSettings& a_settings,

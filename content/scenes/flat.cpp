@@ -1,6 +1,7 @@
 #include "content/scenes/flat.h"
 
 #include "content/look.h"
+#include "content/scenes/runner.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/collider.h"
 #include "engine/render/primitives.h"
@@ -46,7 +47,7 @@ void AddGround(Engine::World& a_world)
     ground.AddComponent<EndlessGround>();
 }
 
-void AddCamera(Engine::World& a_world, Engine::Object& a_target)
+Engine::Object& AddCamera(Engine::World& a_world, Engine::Object& a_target)
 {
     Engine::Object& camera = a_world.CreateObject("Main Camera");
     camera.SetTag("MainCamera");
@@ -70,6 +71,7 @@ void AddCamera(Engine::World& a_world, Engine::Object& a_target)
     freeLook.Orbit.Update(a_target.GetTransform().Position(), 0.0f);
     camera.GetTransform().SetPositionAndRotation(freeLook.Orbit.Position(), freeLook.Orbit.Rotation());
     camera.AddComponent<CameraLook>();
+    return camera;
 }
 
 void AddTouchControls(Engine::World& a_world)
@@ -90,9 +92,12 @@ void BuildFlat(Engine::World& a_world)
 {
     AddLighting(a_world);
     AddGround(a_world);
-    // The player's place: the origin, facing +z. The camera circles it.
+    // The player at the origin, facing +z; the camera circles it and the stick is read against the
+    // camera's heading, so the runner comes after the camera.
     Engine::Object& target = a_world.CreateObject("Camera Target");
-    AddCamera(a_world, target);
+    Engine::Object& camera = AddCamera(a_world, target);
+    Engine::Object& runner = AddRunner(a_world, Engine::Vec3{0.0f}, 0.0f, &camera);
+    camera.GetComponent<Engine::FreeLookCamera>()->Follow = &runner;
     AddTouchControls(a_world);
 }
 

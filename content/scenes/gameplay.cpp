@@ -1,8 +1,8 @@
 #include "content/scenes/gameplay.h"
 
-#include "content/body/figure.h"
-#include "content/motion/emotes.h"
+#include "content/body/characters.h"
 #include "content/scenes/flat.h"
+#include "content/scenes/runner.h"
 #include "content/scenes/screen_kit.h"
 #include "engine/input/input_state.h"
 #include "engine/scene/object.h"
@@ -35,10 +35,9 @@ void BuildGamePlay(Engine::World& a_world)
     const auto looks = Characters();
     const int chosen = GameManager::Instance ? GameManager::Instance->carToSpawn : 0;
     const int index = std::clamp(chosen, 0, static_cast<int>(looks.size()) - 1);
-    a_world
-        .Instantiate(CharacterFigure(looks[static_cast<std::size_t>(index)], EmoteController()), Engine::Vec3{0.0f},
-                     Engine::QuatIdentity())
-        .SetName("Player");
+    // The open ground's runner is the player, dressed as the character chosen.
+    if (Engine::Object* runner = a_world.Find(k_runnerName))
+        SetRunnerLook(*runner, index);
 
     Engine::Object& canvas = MakeCanvas(a_world, "GameplayCanvas");
     GoHome& home = canvas.AddComponent<GoHome>();

@@ -53,11 +53,12 @@ class Importer
 {
 public:
     Importer(const aiScene& a_scene, const AnimationImportSettings& a_settings, const Conversion& a_conversion,
-             std::string a_stem)
+             std::string a_stem, bool a_unnamedClips)
         : m_scene(a_scene),
           m_settings(a_settings),
           m_conversion(a_conversion),
-          m_stem(std::move(a_stem))
+          m_stem(std::move(a_stem)),
+          m_unnamedClips(a_unnamedClips)
     {
     }
 
@@ -148,6 +149,7 @@ private:
     const AnimationImportSettings& m_settings;
     Conversion m_conversion;
     std::string m_stem;
+    bool m_unnamedClips = false;
     std::set<std::string> m_wanted;
     std::shared_ptr<Skeleton> m_skeleton = std::make_shared<Skeleton>();
     std::vector<JointSource> m_sources; // by joint
@@ -196,8 +198,10 @@ std::shared_ptr<AnimationClip> Importer::MakeClip(const aiAnimation& a_animation
     const double length = std::max(a_animation.mDuration, 0.0) / ticksPerSecond;
     const int frameCount = std::max(2, static_cast<int>(std::lround(length * rate)) + 1);
 
-    clip->Name = a_animation.mName.length ? a_animation.mName.C_Str()
-                                          : (a_index == 0 ? m_stem : fmt::format("{}_{}", m_stem, a_index));
+    // BVH has no clip names (the reader calls every clip "Motion"): such a clip takes the file's.
+    clip->Name = a_animation.mName.length && !m_unnamedClips
+                     ? a_animation.mName.C_Str()
+                     : (a_index == 0 ? m_stem : fmt::format("{}_{}", m_stem, a_index));
     clip->Length = static_cast<float>(length);
     clip->FrameRate = static_cast<float>(rate);
     clip->Looping = m_settings.Looping;
@@ -318,7 +322,7 @@ AnimationImport ImportAnimation(const std::string& a_path, const AnimationImport
         result.Error = fmt::format("{}: {}", a_path, reader.GetErrorString());
         return result;
     }
-    Importer importer{*scene, a_settings, conversion, path.stem().string()};
+    Importer importer{*scene, a_settings, conversion, path.stem().string(), extension == ".bvh"};
     if (const std::string error = importer.Run(result); !error.empty())
     {
         result = AnimationImport{};

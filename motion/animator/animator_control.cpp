@@ -176,6 +176,8 @@ void KivAnimator::SwapAnimData(int a_animDataId, int a_startPoseId)
     m_poses.ChosenPose = start;
     m_poses.DominantPose = start;
     m_poses.CurChosenPoseId = start.PoseId;
+    // An idle carries on timing its loops by the clip that now plays.
+    m_idle.LastIdleGlobalClipId = start.PrimaryClipId;
     m_timing.TimeSinceMotionChosen = 0.0f;
     m_timing.TimeSinceMotionUpdate = data.PoseInterval;
 

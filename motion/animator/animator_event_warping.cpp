@@ -4,6 +4,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/scene/transform.h"
+#include "motion/animator/event_geometry.h"
 #include "motion/animator/kiv_animator.h"
 
 #include <cmath>
@@ -11,14 +12,12 @@
 
 namespace Kiv
 {
+using namespace EventGeometry;
+
 namespace
 {
-constexpr float k_epsilon = std::numeric_limits<float>::denorm_min();
 constexpr float k_tableStep = 0.016666668f; // seconds between two warp-table frames
 
-float Norm(float a_degrees) { return Engine::DeltaAngle(0.0f, a_degrees); }
-
-float EulerYaw(const Engine::Quat& a_rotation) { return Engine::WrapAngle(Engine::EulerAngles(a_rotation).y); }
 } // namespace
 
 void KivAnimator::FetchEventLookupData(EventFrameData& a_lookup) const
@@ -32,7 +31,7 @@ void KivAnimator::FetchEventLookupData(EventFrameData& a_lookup) const
     const float t =
         (m_event.EventStartTimeOffset + m_event.TimeSinceEventTriggered - m_event.LastClockStep) / k_tableStep;
     const int last = static_cast<int>(table.size()) - 1;
-    const int i = std::isfinite(t) ? std::clamp(static_cast<int>(std::floor(std::max(t, -1.0f))), 0, last) : 0;
+    const int i = std::isfinite(t) ? static_cast<int>(std::floor(std::clamp(t, 0.0f, float(last)))) : 0;
     a_lookup = table[std::size_t(i)];
     if (i < last)
         a_lookup = EventFrameData(table[std::size_t(i)], table[std::size_t(i) + 1], t - float(i));

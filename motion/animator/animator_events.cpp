@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/transform.h"
+#include "motion/animator/event_geometry.h"
 #include "motion/animator/kiv_animator.h"
 #include "motion/animator/root_motion.h"
 #include "motion/animator/trajectory.h"
@@ -12,18 +13,10 @@
 
 namespace Kiv
 {
+using namespace EventGeometry;
+
 namespace
 {
-constexpr float k_epsilon = std::numeric_limits<float>::denorm_min();
-
-float EulerYaw(const Engine::Transform& a_transform) { return Engine::WrapAngle(a_transform.EulerAngles().y); }
-
-template <class T>
-const T* Entry(const std::vector<T>& a_list, int a_index)
-{
-    return a_index >= 0 && a_index < static_cast<int>(a_list.size()) ? &a_list[std::size_t(a_index)] : nullptr;
-}
-
 template <class T>
 float SpeedOf(const std::vector<T>& a_records, int a_id)
 {
@@ -115,6 +108,8 @@ void KivAnimator::UpdateEvent()
             const PoseData* first = DatabasePose(record.StartPoseId);
             event.TimeSinceEventTriggered = t - (event.EventLength - o);
             event.EventStartTimeOffset = 0.0f;
+            // The next cycle starts on the first windup pose and skips nothing, so it runs the
+            // record's whole length.
             event.EventLength = record.Length;
             event.CurEventState = EEventState::Windup;
             ++event.CurEventPriority;
@@ -125,6 +120,7 @@ void KivAnimator::UpdateEvent()
                 const ClipReference* clip = Entry(m_data.CurrentAnimData->Clips, first->PrimaryClipId);
                 if (!clip || !clip->IsLooping)
                 {
+                    // The jump adds the time since the pose was chosen: the new cycle starts now.
                     m_timing.TimeSinceMotionChosen = 0.0f;
                     JumpToPose(*first, 1.0f, 0.0f);
                 }
@@ -153,6 +149,7 @@ void KivAnimator::ReachContact()
     event.TimeWarpType = EEventWarpType::None;
     const int k = ++event.CurEventContactIndex;
     SnapToContact();
+    // The desired root was the contact's just reached; only a following contact sets a new one.
     event.DesiredRootSet = false;
     if (k >= event.ContactCountToWarp)
         event.WarpType = event.RotWarpType = event.TimeWarpType = EEventWarpType::None;

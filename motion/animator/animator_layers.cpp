@@ -9,6 +9,21 @@
 
 namespace Kiv
 {
+namespace
+{
+// New content with its foot inverse kinematics, then the mask, weight and speed it plays at.
+template <class SetContent>
+void SetLayerContent(KivLayer& a_layer, std::shared_ptr<const Engine::BoneMask> a_mask, float a_weight, bool a_footIK,
+                     float a_playbackSpeed, SetContent&& a_setContent)
+{
+    a_layer.ApplyHumanoidFootIK = a_footIK;
+    a_setContent();
+    a_layer.SetMask(std::move(a_mask));
+    a_layer.SetWeight(a_weight);
+    a_layer.SetPlaybackSpeed(a_playbackSpeed);
+}
+} // namespace
+
 int KivAnimator::FindOrCreateLayerSlotToUse(bool a_beforeController)
 {
     Engine::AnimationNode mixer = m_graph.AnimationLayerMixer;
@@ -144,6 +159,21 @@ void KivAnimator::SetLayerClip(int a_layerId, std::shared_ptr<const Engine::Anim
     layer->SetPrimaryClipTime(0.0f);
 }
 
+void KivAnimator::SetLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip,
+                               std::shared_ptr<const Engine::BoneMask> a_mask, float a_time, float a_weight,
+                               bool a_footIK, float a_playbackSpeed)
+{
+    KivLayer* layer = FindLayer(a_layerId);
+    if (!layer)
+    {
+        Engine::Log::Warning("KivAnimator: Trying to set a layer clip on an invalid layer. Layer is out of range and "
+                             "does not exist. Aborting");
+        return;
+    }
+    SetLayerContent(*layer, a_mask, a_weight, a_footIK, a_playbackSpeed,
+                    [&] { layer->SetLayerClip(std::move(a_clip), a_time); });
+}
+
 void KivAnimator::SetLayerPlayable(int a_layerId, Engine::AnimationNode a_node,
                                    std::shared_ptr<const Engine::BoneMask> a_mask, float a_weight, bool a_footIK,
                                    float a_playbackSpeed)
@@ -155,11 +185,7 @@ void KivAnimator::SetLayerPlayable(int a_layerId, Engine::AnimationNode a_node,
                              "and does not exist. Aborting");
         return;
     }
-    layer->ApplyHumanoidFootIK = a_footIK;
-    layer->SetLayerPlayable(a_node);
-    layer->SetMask(std::move(a_mask));
-    layer->SetWeight(a_weight);
-    layer->SetPlaybackSpeed(a_playbackSpeed);
+    SetLayerContent(*layer, a_mask, a_weight, a_footIK, a_playbackSpeed, [&] { layer->SetLayerPlayable(a_node); });
 }
 
 void KivAnimator::SetLayerMask(int a_layerId, std::shared_ptr<const Engine::BoneMask> a_mask)

@@ -118,7 +118,15 @@ void KivAnimator::OnAnimatorMove()
         {
             warpRotation = AngularErrorWarp();
         }
-        const Engine::Vec3 delta = host->DeltaPosition();
+        Engine::Vec3 delta = host->DeltaPosition();
+        // A stride warper lengthens or shortens the steps, and the event's warp with them.
+        if (ILongitudinalWarper* warper = LongitudinalWarper();
+            warper && m_rootMotionMode != EKivRootMotion::RootMotionApplicator_AngularErrorWarpingOnly)
+        {
+            const float scale = warper->RootMotionScale();
+            delta *= scale;
+            warp *= scale;
+        }
         if (m_rootMotionMode == EKivRootMotion::RootMotionApplicator_AngularErrorWarpingOnly)
         {
             if (sink)

@@ -2,6 +2,8 @@
 // the minima and whether to move to its result.
 
 #include "motion/animator/kiv_animator.h"
+
+#include "motion/animator/root_motion.h"
 #include "motion/animator/search_manager.h"
 #include "motion/animator/trajectory.h"
 #include "motion/database/minima_job.h"
@@ -313,10 +315,29 @@ void KivAnimator::UpdateMatching_Phase2()
     {
         GenerateMinimaJob(current, m_timing.EnforcePoseSearch);
     }
-    if (m_longErrorWarpType == ELongitudinalErrorWarp::Speed &&
+    if ((m_longErrorWarpType == ELongitudinalErrorWarp::Speed ||
+         m_longErrorWarpType == ELongitudinalErrorWarp::Stride) &&
         !(Bits(m_poses.CurInterpolatedPose.GenericTags) & Bits(EGenericTags::DisableWarp_TrajLong)))
+        ApplyTrajectoryErrorLongWarping();
+}
+
+void KivAnimator::ApplyTrajectoryErrorLongWarping()
+{
+    if (m_longErrorWarpType == ELongitudinalErrorWarp::Stride)
+    {
+        if (ILongitudinalWarper* warper = LongitudinalWarper())
+            warper->ApplySpeedScale(m_warp.LongErrorWarpScale);
+    }
+    else if (m_longErrorWarpType == ELongitudinalErrorWarp::Speed)
+    {
         DesiredPlaybackSpeed = std::clamp(m_warp.LongErrorWarpScale, m_speedWarpLimits.x,
                                           std::max(m_speedWarpLimits.x, m_speedWarpLimits.y));
+    }
+}
+
+ILongitudinalWarper* KivAnimator::LongitudinalWarper() const
+{
+    return m_collaborators.LongErrorWarperWatch.Alive() ? m_collaborators.LongErrorWarper : nullptr;
 }
 
 void KivAnimator::FavourCurrentPose(int a_currentPoseId, bool a_enforce)

@@ -280,11 +280,36 @@ void KivAnimator::SetupPoseInSlot(const PoseData& a_pose, KivPlayableState& a_sl
     a_slot.TargetPlayable = node;
 }
 
-void KivAnimator::SetupPose(const PoseData& a_pose, float a_speedMod, float a_timeOffset)
+void KivAnimator::ClearActiveSlotWeights()
 {
     for (int input : m_graph.ActiveSlots)
         m_graph.AnimationMixer.SetInputWeight(input, 0.0f);
     m_graph.ActiveSlots.clear();
+}
+
+namespace
+{
+std::shared_ptr<const Engine::AnimationClip> ClipOf(const KivAnimData* a_data, const PoseData& a_pose)
+{
+    if (!a_data || a_pose.PrimaryClipId < 0 || a_pose.PrimaryClipId >= static_cast<int>(a_data->Clips.size()))
+        return nullptr;
+    return a_data->Clips[static_cast<std::size_t>(a_pose.PrimaryClipId)].Clip;
+}
+} // namespace
+
+std::shared_ptr<const Engine::AnimationClip> KivAnimator::GetChosenClip() const
+{
+    return ClipOf(m_data.CurrentAnimData.get(), m_poses.ChosenPose);
+}
+
+std::shared_ptr<const Engine::AnimationClip> KivAnimator::GetDominantClip() const
+{
+    return ClipOf(m_data.CurrentAnimData.get(), m_poses.DominantPose);
+}
+
+void KivAnimator::SetupPose(const PoseData& a_pose, float a_speedMod, float a_timeOffset)
+{
+    ClearActiveSlotWeights();
     const KivAnimData& data = *m_data.CurrentAnimData;
     const float m = a_speedMod;
     const float o = a_timeOffset;
@@ -380,6 +405,7 @@ void KivAnimator::UpdateSlotBlend()
     { return std::sin(std::clamp(a_age / blend, 0.0f, 1.0f) * std::numbers::pi_v<float> * 0.5f); };
     float sum = 0.0f;
     float best = 0.0f;
+    // When every slot has faded to nothing the dominant one stays: an empty slot has no pose.
     int strongest = m_graph.DominantBlendChannel;
     for (int i = 0; i < static_cast<int>(slots.size()); ++i)
     {

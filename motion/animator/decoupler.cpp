@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/transform.h"
 #include "motion/animator/kiv_animator.h"
+#include "motion/animator/root_motion.h"
 
 #include <cmath>
 #include <limits>
@@ -139,8 +140,11 @@ std::pair<Vec3, float> KivAnimationDecoupler::CalculateRootMotionBlending(const 
             yaw = Engine::LerpUnclamped(yaw, HostDeltaYaw(), weight);
         }
     }
-    // Stride warping would scale the displacement here, but no longitudinal warper exists to
-    // drive it: the animator turns that warping off at start.
+    // Stride warping lengthens or shortens the gameplay steps as it does the animation's.
+    if (const KivAnimator* animator = m_kivAnimator.Get();
+        animator && animator->LongErrorWarpType() == ELongitudinalErrorWarp::Stride)
+        if (ILongitudinalWarper* warper = animator->LongitudinalWarper())
+            move *= warper->RootMotionScale();
     return {move, yaw};
 }
 

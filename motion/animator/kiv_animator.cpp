@@ -140,8 +140,11 @@ void KivAnimator::Initialize()
         SetupAnimator();
     m_timing.TimeSinceMotionUpdate = 0.0f;
     m_timing.TimeSinceMotionChosen = 0.0f;
-    // No longitudinal warper is ever found, so stride warping has nothing to drive.
-    if (m_longErrorWarpType == ELongitudinalErrorWarp::Stride)
+    m_collaborators.LongErrorWarper = GetObject().GetComponentInChildren<ILongitudinalWarper>(true);
+    auto* warperComponent = dynamic_cast<Engine::Component*>(m_collaborators.LongErrorWarper);
+    m_collaborators.LongErrorWarperWatch = warperComponent ? warperComponent->Watch() : Engine::LifetimeWatch{};
+    // Without a warper, stride warping has nothing to drive.
+    if (!m_collaborators.LongErrorWarper && m_longErrorWarpType == ELongitudinalErrorWarp::Stride)
         m_longErrorWarpType = ELongitudinalErrorWarp::None;
 
     AcquireNativeData();
@@ -155,6 +158,7 @@ void KivAnimator::Initialize()
     m_search.ChosenPoseIdBuffer.Allocate(1);
     SetupJobDelegates();
     ChooseCalibration();
+    // Idle costs its entry poses, so it begins once the buffers and the calibration are there.
     if (!searchable)
         BeginIdle();
     SetupExtensions();
@@ -235,18 +239,20 @@ void KivAnimator::ChooseCalibration()
     m_search.CurCalibData = data && !data->CalibrationSets.empty() ? data->CalibrationSets.front() : nullptr;
 }
 
-void KivAnimator::SetWarpOverride(const std::shared_ptr<WarpModule>& a_warp)
+void KivAnimator::SetWarpOverride(std::shared_ptr<WarpModule> a_warp)
 {
-    if (!a_warp)
+    m_overrideWarpSettings = std::move(a_warp);
+    const WarpModule* warp = m_overrideWarpSettings.get();
+    if (!warp)
         return;
-    m_angularWarpType = a_warp->AngularErrorWarpType;
-    m_angularWarpMethod = a_warp->AngularErrorWarpMethod;
-    m_angularErrorWarpRate = a_warp->WarpRate;
-    m_angularErrorWarpThreshold = a_warp->DistanceThreshold;
-    m_angularErrorWarpMinAngleThreshold = a_warp->AngleRange.x;
-    m_angularErrorWarpAngleThreshold = a_warp->AngleRange.y;
-    m_longErrorWarpType = a_warp->LongErrorWarpType;
-    m_speedWarpLimits = a_warp->LongWarpSpeedRange;
+    m_angularWarpType = warp->AngularErrorWarpType;
+    m_angularWarpMethod = warp->AngularErrorWarpMethod;
+    m_angularErrorWarpRate = warp->WarpRate;
+    m_angularErrorWarpThreshold = warp->DistanceThreshold;
+    m_angularErrorWarpAngleThreshold = warp->AngleRange.y;
+    m_angularErrorWarpMinAngleThreshold = warp->AngleRange.x;
+    m_longErrorWarpType = warp->LongErrorWarpType;
+    m_speedWarpLimits = warp->LongWarpSpeedRange;
 }
 
 Engine::AnimationNode KivAnimator::CreateClipNode(int a_clipId)
@@ -325,11 +331,8 @@ void KivAnimator::SetupSlots(bool a_blendSlots)
         state.Age = 1000.0f;
         state.BlendStatus = EBlendStatus::Chosen;
         m_graph.AnimationStates.push_back(state);
-        // The chosen pose's clip plays at full weight from its time.
-        Engine::AnimationNode clip = m_graph.AnimationMixer.Input(chosen.PrimaryClipId);
-        KivPlayableState::SetTimeRecursive(clip, chosen.Time);
-        m_graph.AnimationMixer.SetInputWeight(chosen.PrimaryClipId, 1.0f);
-        m_graph.ActiveSlots.push_back(chosen.PrimaryClipId);
+        // The chosen pose starts as any later one does: its clips' times and speeds by its type.
+        SetupPose(chosen, 1.0f, 0.0f);
     }
     else
     {

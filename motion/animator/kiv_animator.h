@@ -46,6 +46,7 @@ namespace Kiv
 {
 class IKivTrajectory;
 class IKivRootMotion;
+class ILongitudinalWarper;
 class IKivExtension;
 class KivLayer;
 class InertialBlendModule;
@@ -242,6 +243,24 @@ public:
     void SetAnimationRoot(Engine::Object* a_root) { m_animationRoot = a_root; }
     EKivRootMotion RootMotion() const { return m_rootMotionMode; }
     void SetRootMotion(EKivRootMotion a_mode) { m_rootMotionMode = a_mode; }
+    bool BlendTrajectory() const { return m_applyTrajectoryBlending; }
+    void SetBlendTrajectory(bool a_blend) { m_applyTrajectoryBlending = a_blend; }
+    float TrajectoryBlendWeight() const { return m_trajectoryBlendingWeight; }
+    void SetTrajectoryBlendWeight(float a_weight) { m_trajectoryBlendingWeight = a_weight; }
+    EPastTrajectoryMode PastTrajectoryMode() const { return m_pastTrajectoryMode; }
+    void SetPastTrajectoryMode(EPastTrajectoryMode a_mode) { m_pastTrajectoryMode = a_mode; }
+    EFavourTagMethod FavourTagMode() const { return m_favourTagMethod; }
+    void SetFavourTagMode(EFavourTagMethod a_method) { m_favourTagMethod = a_method; }
+    EAngularErrorWarp AngularErrorWarpType() const { return m_angularWarpType; }
+    void SetAngularErrorWarpType(EAngularErrorWarp a_type) { m_angularWarpType = a_type; }
+    EAngularErrorWarpMethod AngularErrorWarpMethod() const { return m_angularWarpMethod; }
+    void SetAngularErrorWarpMethod(EAngularErrorWarpMethod a_method) { m_angularWarpMethod = a_method; }
+    float AngularErrorWarpRate() const { return m_angularErrorWarpRate; }
+    void SetAngularErrorWarpRate(float a_degreesPerSecond) { m_angularErrorWarpRate = a_degreesPerSecond; }
+    float AngularErrorWarpThreshold() const { return m_angularErrorWarpThreshold; }
+    void SetAngularErrorWarpThreshold(float a_speed) { m_angularErrorWarpThreshold = a_speed; }
+    ELongitudinalErrorWarp LongErrorWarpType() const { return m_longErrorWarpType; }
+    void SetLongErrorWarpType(ELongitudinalErrorWarp a_type) { m_longErrorWarpType = a_type; }
     IKivRootMotion* RootMotionSink() const { return m_collaborators.RootMotion; }
     float LongErrorWarpScale() const { return m_warp.LongErrorWarpScale; }
     void SetLongErrorWarpScale(float a_scale) { m_warp.LongErrorWarpScale = a_scale; }
@@ -342,6 +361,11 @@ public:
                          float a_timeOffset = 0.0f);
     void SetupPose(const PoseData& a_pose, float a_speedMod = 1.0f, float a_timeOffset = 0.0f);
     void ClearPlayablesInSlot(KivPlayableState& a_slot);
+    // Inertialization: zeroes the all-clips mixer's active inputs and forgets them.
+    void ClearActiveSlotWeights();
+    // The clip of the chosen or dominant pose; none when its clip id is out of range.
+    std::shared_ptr<const Engine::AnimationClip> GetChosenClip() const;
+    std::shared_ptr<const Engine::AnimationClip> GetDominantClip() const;
     int PrimaryBlendChannel() const { return m_graph.PrimaryBlendChannel; }
     int DominantBlendChannel() const { return m_graph.DominantBlendChannel; }
 
@@ -373,6 +397,9 @@ public:
                  std::shared_ptr<const Engine::BoneMask> a_mask = {}, bool a_footIK = true,
                  float a_playbackSpeed = 1.0f);
     void SetLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip);
+    void SetLayerClip(int a_layerId, std::shared_ptr<const Engine::AnimationClip> a_clip,
+                      std::shared_ptr<const Engine::BoneMask> a_mask, float a_time = 0.0f, float a_weight = 1.0f,
+                      bool a_footIK = true, float a_playbackSpeed = 1.0f);
     void SetLayerPlayable(int a_layerId, Engine::AnimationNode a_node, std::shared_ptr<const Engine::BoneMask> a_mask,
                           float a_weight = 1.0f, bool a_footIK = true, float a_playbackSpeed = 1.0f);
     void SetLayerMask(int a_layerId, std::shared_ptr<const Engine::BoneMask> a_mask);
@@ -422,6 +449,7 @@ public:
                                 float a_compensationRate = 45.0f, float a_distThreshold = 0.5f,
                                 float a_angleThreshold = 45.0f, float a_minAngleThreshold = 0.05f);
     void SetLongitudinalErrorWarping(ELongitudinalErrorWarp a_type, const Engine::Vec2& a_speedWarpLimits);
+    void SetWarpOverride(std::shared_ptr<WarpModule> a_warp); // kept; a module's settings are copied in
     void SetFavourCurrentPose(bool a_favour, float a_favourMultiplier);
     bool FavourCurrentPose() const { return m_favourCurrentPose; }
 
@@ -491,6 +519,10 @@ public:
     // The frame's root motion, with the angular error correction, to the root or the sink.
     void OnAnimatorMove() override;
     bool CanPerformTrajectoryErrorAngularWarping() const;
+    // After a search: sets the playback speed from the longitudinal error (speed warping) or hands the
+    // scale to the stride warper.
+    void ApplyTrajectoryErrorLongWarping();
+    ILongitudinalWarper* LongitudinalWarper() const;
     Engine::Quat ApplyTrajectoryErrorAngularWarping(const Engine::Quat& a_deltaRotation, float a_deltaTime);
 
     // Events: the start at the best windup pose, the phases, contacts, warping and control.
@@ -686,6 +718,8 @@ private:
         Engine::LifetimeWatch TrajectoryGeneratorWatch;
         IKivRootMotion* RootMotion = nullptr;
         IKivRiggingIntegration* RiggingIntegration = nullptr;
+        ILongitudinalWarper* LongErrorWarper = nullptr;
+        Engine::LifetimeWatch LongErrorWarperWatch;
     };
     struct DataState
     {
@@ -918,7 +952,6 @@ private:
     Engine::AnimationNode CreateClipNode(int a_clipId);
     // False when the database has no packed set for the required tags; the previous one stays.
     bool FetchNativeAnimData();
-    void SetWarpOverride(const std::shared_ptr<WarpModule>& a_warp);
     void AcquireNativeData();
     void ReleaseNativeData();
     void ChooseCalibration();

@@ -99,7 +99,7 @@ void KivTrajectoryGenerator_BasicAI::UpdatePrediction(float a_deltaTime)
 
     float facing = CurrentYaw(GetTransform());
     if (m_trajectoryMode != ETrajectoryMoveMode::Normal || (!m_hasInputThisFrame && m_faceDirectionOnIdle))
-        facing = SignedAngleFromForward(StrafeDirection);
+        facing = Engine::SignedAngle(Engine::k_forward, StrafeDirection, Engine::k_up);
     // The per-entry displacement, not the velocity: slow motion keeps the current facing.
     else if (glm::dot(displacement, displacement) > 0.05f)
         facing = std::atan2(displacement.x, displacement.z) * k_radToDeg;

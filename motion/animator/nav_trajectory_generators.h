@@ -38,6 +38,14 @@ public:
     void SetTurnResponsiveness(float a_rate) { m_turnResponsiveness = a_rate; }
     bool FaceDirectiononIdle() const { return m_faceDirectionOnIdle; }
     void SetFaceDirectiononIdle(bool a_face) { m_faceDirectionOnIdle = a_face; }
+    float MaxSpeed() const { return m_maxSpeed; }
+    void SetMaxSpeed(float a_speed) { m_maxSpeed = a_speed; }
+    float StoppingDistance() const { return m_stoppingDist; }
+    void SetStoppingDistance(float a_distance) { m_stoppingDist = a_distance; }
+    ETrajectoryMoveMode TrajectoryMode() const { return m_trajectoryMode; }
+    void SetTrajectoryMode(ETrajectoryMoveMode a_mode) { m_trajectoryMode = a_mode; }
+    bool ApplyRootSpeedToNavAgent() const { return m_applyRootSpeedToNavAgent; }
+    void SetApplyRootSpeedToNavAgent(bool a_apply) { m_applyRootSpeedToNavAgent = a_apply; }
     bool HasMovementInput() const override { return m_hasInputThisFrame; }
 
     void Start() override;
@@ -73,6 +81,10 @@ public:
 
     bool Strafing() const { return m_strafe; }
     void SetStrafing(bool a_on) { m_strafe = a_on; }
+    float MaxSpeed() const { return m_maxSpeed; }
+    void SetMaxSpeed(float a_speed) { m_maxSpeed = a_speed; }
+    float StoppingDistance() const { return m_stoppingDist; }
+    void SetStoppingDistance(float a_metres) { m_stoppingDist = a_metres; }
     bool FaceDirectiononIdle() const { return m_faceDirectionOnIdle; }
     void SetFaceDirectiononIdle(bool a_face) { m_faceDirectionOnIdle = a_face; }
     bool HasMovementInput() const override { return m_hasInputThisFrame; }

@@ -29,6 +29,17 @@ void FindBodyAndRoot(Engine::Object& a_object, const KivAnimator* a_animator,
                      Engine::Ref<KivGameplay::GenericControllerWrapper>& a_wrapper,
                      Engine::Ref<Engine::Object>& a_root);
 
+// An optional stride-warping component on the animator's object or below it. With longitudinal error
+// warping set to stride, it takes the speed scale each search computes and scales the frame's root motion
+// (and an event's position warp) by its own factor. The game has none; without one, stride warping is off.
+class ILongitudinalWarper
+{
+public:
+    virtual ~ILongitudinalWarper() = default;
+    virtual void ApplySpeedScale(float a_speedScale) = 0;
+    virtual float RootMotionScale() = 0;
+};
+
 class IKivRootMotion
 {
 public:

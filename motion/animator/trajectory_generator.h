@@ -125,6 +125,24 @@ public:
     float SimulationSpeedScale() const { return m_simulationSpeedScale; }
     void SetSimulationSpeedScale(float a_scale) { m_simulationSpeedScale = a_scale; }
     void SetInput(const Engine::Vec2& a_input) { InputVector = {a_input.x, 0.0f, a_input.y}; }
+    ETrajectoryMoveMode TrajectoryMode() const { return m_trajectoryMode; }
+    void SetTrajectoryMode(ETrajectoryMoveMode a_mode) { m_trajectoryMode = a_mode; }
+    bool FaceDirectionOnIdle() const { return m_faceDirectionOnIdle; }
+    void SetFaceDirectionOnIdle(bool a_face) { m_faceDirectionOnIdle = a_face; }
+    float StoppingDistance() const { return m_stoppingDistance; }
+    void SetStoppingDistance(float a_metres) { m_stoppingDistance = a_metres; }
+    bool ApplyRootSpeedToNavAgent() const { return m_applyRootSpeedToNavAgent; }
+    void SetApplyRootSpeedToNavAgent(bool a_apply) { m_applyRootSpeedToNavAgent = a_apply; }
+    float ScaleAdjustment() const { return m_scaleAdjustment; }
+    void SetScaleAdjustment(float a_scale) { m_scaleAdjustment = a_scale; }
+    float MaxSpeed() const { return m_maxSpeed; }
+    void SetMaxSpeed(float a_speed) { m_maxSpeed = a_speed; }
+    float PositionBias() const { return m_posBias; }
+    void SetPositionBias(float a_rate) { m_posBias = a_rate; }
+    float DirectionBias() const { return m_dirBias; }
+    void SetDirectionBias(float a_rate) { m_dirBias = a_rate; }
+    const std::shared_ptr<KivInputProfile>& InputProfile() const { return m_kivInputProfile; }
+    void SetInputProfile(std::shared_ptr<KivInputProfile> a_profile) { m_kivInputProfile = std::move(a_profile); }
 
     // A null module changes nothing; the module's fields are copied, the module itself is kept.
     void SetTrajectoryModule(const std::shared_ptr<TrajectoryGeneratorModule>& a_trajGenModule);

@@ -39,6 +39,11 @@ void AddAnimationFileLoaders(Engine::AssetLibrary& a_library)
         }
         if (imported.Skeleton)
             imported.Skeleton->MapHumanoidByName();
+        // "walk.loop.bvh" holds the clip "walk": the mark is the file's, not the clip's.
+        if (settings.Looping)
+            for (const std::shared_ptr<Engine::AnimationClip>& clip : imported.Clips)
+                if (clip->Name.starts_with(a_file.stem().string()))
+                    clip->Name.replace(0, a_file.stem().string().size(), a_file.stem().stem().string());
         std::vector<std::shared_ptr<const Engine::AnimationClip>> clips(imported.Clips.begin(), imported.Clips.end());
         std::shared_ptr<AnimationFile> file = Engine::Asset::MakeDisabled<AnimationFile>();
         file->SetName(a_file.stem().string());

@@ -85,7 +85,8 @@ TEST_F(Bound, ABoxStandsWhereTheScriptPutsItTurnedByItsYaw)
 
 TEST_F(Bound, TheGroundIsSolidAtZeroAndHasNoEnd)
 {
-    const auto below = Engine().Physics().Raycast({0.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 10.0f);
+    // Beside the player, who stands at the origin.
+    const auto below = Engine().Physics().Raycast({3.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 10.0f);
     ASSERT_TRUE(below);
     EXPECT_NEAR(below->Point.y, 0.0f, 1e-4f);
 
@@ -199,8 +200,8 @@ TEST_F(Bound, AScreenshotIsTheFrameAtTheWindowsSize)
     const std::filesystem::path file =
         std::filesystem::path(testing::TempDir()) / fmt::format("parkour_bound_{}.png", getpid());
     std::filesystem::remove(file);
-    // A box filling the middle of the view.
-    ASSERT_FALSE(Run(BoxCommand{{0.0f, 1.0f, 3.0f}, {3.0f, 2.0f, 0.5f}, 0.0f}));
+    // A box filling the middle of the view, but for the player in front of it.
+    ASSERT_FALSE(Run(BoxCommand{{0.0f, 1.0f, 3.0f}, {6.0f, 2.0f, 0.5f}, 0.0f}));
     ASSERT_FALSE(Run(ScreenshotCommand{file}));
     Frames(1);
     EXPECT_FALSE(m_host.Failure);
@@ -210,7 +211,7 @@ TEST_F(Bound, AScreenshotIsTheFrameAtTheWindowsSize)
     EXPECT_EQ(shot.Picture.Width, Engine().GetWindow().Width());
     EXPECT_EQ(shot.Picture.Height, Engine().GetWindow().Height());
     // Obstacles wear the accent, a warm orange: red well above blue, whatever the light.
-    const std::uint32_t middle = shot.Picture.At(shot.Picture.Width / 2, shot.Picture.Height / 2);
+    const std::uint32_t middle = shot.Picture.At(shot.Picture.Width * 3 / 10, shot.Picture.Height / 2);
     const int red = int(middle >> 24), green = int((middle >> 16) & 0xff), blue = int((middle >> 8) & 0xff);
     EXPECT_GT(red, green);
     EXPECT_GT(green, blue);

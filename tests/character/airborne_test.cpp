@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -268,6 +269,20 @@ TEST_F(Airborne, AForcedHardLandingStartsOnTheNextGrounding)
     EXPECT_EQ(flight.Landings, std::vector<int>{2});
     EXPECT_EQ(flight.LandingClips, std::set<std::string>{"LandHeavy"});
     EXPECT_FALSE(rig.Character->forceHardLandingOneShot());
+    ExpectControllable(rig);
+}
+
+// With the impulse on the key press the body leaves at once, and the end of the windup adds none.
+TEST_F(Airborne, AnImpulseOnTheKeyPressComesOnce)
+{
+    Rig rig = AddCharacter();
+    rig.Character->config->jumpImpulseOnKeypress = true;
+    TheRuntime.RunFrames(30);
+    const float ground = rig.Position().y;
+    rig.Character->DoJump(false);
+    EXPECT_NEAR(rig.Wrapper->verticalSpeed, std::sqrt(19.62f * 1.2f), 1e-3f);
+    const Flight flight = Watch(rig, 150);
+    EXPECT_NEAR(flight.Top - ground, 1.2f, 0.1f);
     ExpectControllable(rig);
 }
 } // namespace

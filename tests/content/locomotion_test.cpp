@@ -20,20 +20,22 @@ float FirstTimeAt(const std::vector<Content::PathFrame>& a_path, bool a_above, f
     return -1.0f;
 }
 
-TEST(RootPath, StartsAndStopsTakeAsLongAsARunnersDo)
+// A game runner answers the stick faster than the captured actor (1.1 s to 4 m/s, 1.9 s to
+// standing): at the push and braking limits, 0.4 s and 0.33 s, and never at once.
+TEST(RootPath, StartsAndStopsAreQuickButNotInstant)
 {
     Content::PathSettings settings;
     settings.MaxSpeed = 5.0f;
     const auto start = Content::MakeRootPath({{0.0f, Vec2{0.0f, 1.0f}}}, settings, 3.0f);
     const float reach = FirstTimeAt(start, true, 4.0f);
-    EXPECT_GT(reach, 0.85f);
-    EXPECT_LT(reach, 1.4f);
+    EXPECT_GT(reach, 0.38f);
+    EXPECT_LT(reach, 0.7f);
 
     settings.StartVelocity = Vec3{0.0f, 0.0f, 4.0f};
     const auto stop = Content::MakeRootPath({{0.0f, Vec2{0.0f}}}, settings, 4.0f);
     const float still = FirstTimeAt(stop, false, 0.1f);
-    EXPECT_GT(still, 1.2f);
-    EXPECT_LT(still, 2.4f);
+    EXPECT_GT(still, 0.3f);
+    EXPECT_LT(still, 0.7f);
     // It comes to rest facing where it ran, and stays there.
     EXPECT_NEAR(stop.back().Yaw, 0.0f, 1e-3f);
     EXPECT_LT(glm::length(stop.back().Velocity), 1e-3f);

@@ -8,9 +8,11 @@
 #include "tests/character/character_fixture.h"
 #include "tests/game/game_fixture.h"
 
+#include "character/input_scheme.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
+#include "engine/input/input_state.h"
 #include "engine/services/local_analytics.h"
 #include "engine/services/services.h"
 #include "engine/ui/graphics.h"
@@ -112,11 +114,22 @@ struct HubScene : Vantrel::Testing::CharacterFixture
         return object;
     }
 
+    // When set before Build, the player reads the input state through the player's key-driven scheme:
+    // the stick's axes "Horizontal" and "Vertical" and the keys.
+    std::shared_ptr<Vantrel::VZInputSchemeBase> PlayerScheme;
+    std::unique_ptr<Engine::InputState> Input;
+
     Rig Character(const Vec3& a_position)
     {
         return AddCharacter(a_position,
-                            [](Rig& a_rig)
+                            [this](Rig& a_rig)
                             {
+                                if (PlayerScheme && !Player.Root)
+                                {
+                                    a_rig.Generator->m_customInput = false;
+                                    a_rig.Generator->m_camTransform = &TheWorld.CreateObject("Camera");
+                                    a_rig.Character->inputScheme = PlayerScheme;
+                                }
                                 a_rig.Root->SetTag("Player");
                                 auto& data = a_rig.Root->AddComponent<PlayerData>();
                                 data.character = a_rig.Character;
@@ -128,6 +141,11 @@ struct HubScene : Vantrel::Testing::CharacterFixture
     // a_offerAfter: seconds of play before the first offer.
     void Build(int a_offerAfter = 60, int a_maxStamina = 10)
     {
+        if (PlayerScheme)
+        {
+            Input = std::make_unique<Engine::InputState>();
+            TheRuntime.AddHook(Engine::FramePhase::Input, [this] { Input->BeginFrame(); });
+        }
         GameplayScreen::Instance = {};
         ParkourManager::Instance = {};
         TimePause::Instance = {};
@@ -202,7 +220,7 @@ struct HubScene : Vantrel::Testing::CharacterFixture
         for (int i = 0; i < 3; ++i)
         {
             Engine::Object& gate =
-                Tagged("Gate" + std::to_string(i), {-20.0f, 1.0f, 4.0f + 4.0f * static_cast<float>(i)},
+                Tagged("Gate" + std::to_string(i), {-20.0f, 0.9f, 4.0f + 4.0f * static_cast<float>(i)},
                        {3.0f, 2.0f, 0.2f}, "CheckPoint", &cp);
             gate.SetActive(false);
             Gates.push_back(&gate);
@@ -218,6 +236,13 @@ struct HubScene : Vantrel::Testing::CharacterFixture
         Engine::Object& box = Tagged("QuestBox", {20.0f, 0.5f, 6.0f}, {2.0f, 1.0f, 1.0f}, "Loot", &quest);
         box.SetActive(false);
         Quest->questBox = box;
+    }
+
+    // The facade's mission switches, once its start-up chain has written its offline values.
+    static void MissionAdSwitches(bool a_acceptStopped, bool a_declineStopped)
+    {
+        Game::AdsCalling::instance->isMissionAcceptAdStopped = a_acceptStopped;
+        Game::AdsCalling::instance->isMissionDeclineAdStopped = a_declineStopped;
     }
 
     void Frames(int a_count) { TheRuntime.RunFrames(a_count); }

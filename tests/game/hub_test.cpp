@@ -1,6 +1,7 @@
 #include "hub_scene.h"
 
 #include "character/movement_helper.h"
+#include "engine/render/render_components.h"
 
 namespace HubTesting
 {
@@ -205,18 +206,25 @@ TEST_F(Gameplay, BoostSprintsForTenSecondsAndLeavesItsFixedRecord)
 TEST_F(Gameplay, QuestAnimationPaysInRealTimeAndItsPlainFormClearsThePopup)
 {
     Build(1000);
+    auto& camera = TheWorld.CreateObject("PlayerCam").AddComponent<Engine::Camera>();
+    Hub->PlayerCam = camera;
+    Hub->QuestCam = Inactive("QuestCam");
     Frames(1);
     const int before = Wallet->GetCoins();
     Engine::Time::SetTimeScale(0.0f);
     Guard->AllowPause = true;
     Hub->QuestOpen();
     EXPECT_TRUE(Hub->PopupOn);
+    EXPECT_EQ(camera.Settings.CullingMask, ~0x100u);
+    EXPECT_TRUE(Hub->QuestCam->ActiveSelf());
     Frames(3 * k_second + 25);
     EXPECT_EQ(Wallet->GetCoins(), before + ParkourManager::k_questCoins);
     EXPECT_TRUE(Hub->QuestAnimationRunning());
     Frames(10);
     EXPECT_FALSE(Hub->QuestAnimationRunning());
     EXPECT_FALSE(Hub->PopupOn);
+    EXPECT_EQ(camera.Settings.CullingMask, ~0u);
+    EXPECT_FALSE(Hub->QuestCam->ActiveSelf());
     EXPECT_EQ(Requests("Show Interstitial"), 1);
 }
 
@@ -239,6 +247,42 @@ TEST_F(Gameplay, TheGuardHoldsPausesAndPopupsAndLetsOtherScalesLastOneFrame)
         Frames(1);
         EXPECT_EQ(Scale(), row.Expected) << row.AllowPause << row.PauseActive << row.PopupOn;
     }
+}
+} // namespace
+} // namespace HubTesting
+
+namespace HubTesting
+{
+namespace
+{
+TEST_F(Gameplay, ClosestSpawnPointIsTheFirstOfTheNearestAndNoneIsReported)
+{
+    Build(1000);
+    EXPECT_EQ(Control->FindClosestPoint(*Player.Root), nullptr);
+    EXPECT_EQ(Log.Count(Engine::LogLevel::Warning, "No spawn points available."), 1);
+    std::vector<Engine::Object*> points;
+    for (const Vec3& at : {Vec3{5.0f, 0.0f, 0.0f}, Vec3{0.0f, 0.0f, 3.0f}, Vec3{-3.0f, 0.0f, 0.0f}})
+    {
+        points.push_back(&TheWorld.CreateObject("Point"));
+        points.back()->GetTransform().SetPosition(at);
+        Control->spawnPoints.emplace_back(*points.back());
+    }
+    EXPECT_EQ(Control->FindClosestPoint(*Player.Root), points[1]);
+}
+
+TEST_F(Gameplay, AHubWithoutCharactersIsReportedAndFallsStillWork)
+{
+    Build(1000);
+    Engine::Object& object = Inactive("EmptyHub");
+    ParkourManager::Instance = {};
+    auto& hub = object.AddComponent<ParkourManager>();
+    object.SetActive(true);
+    EXPECT_EQ(Log.Count(Engine::LogLevel::Error, "no playable characters"), 1);
+    hub.PlayerReset();
+    hub.SpawnNewPlyer(0);
+    hub.Switch_Player();
+    Frames(k_second);
+    EXPECT_FALSE(hub.currentPlayer);
 }
 } // namespace
 } // namespace HubTesting

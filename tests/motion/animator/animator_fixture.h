@@ -8,6 +8,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "motion/animator/kiv_animator.h"
+#include "motion/animator/root_motion.h"
 #include "motion/animator/search_manager.h"
 #include "motion/animator/trajectory.h"
 #include "tests/engine/animation/animation_test_support.h"
@@ -42,6 +43,15 @@ public:
     void ResetMotion(float) override {}
     bool HasMovementInput() const override { return Moving; }
     bool IsEnabled() const override { return Enabled(); }
+};
+
+// A stride warper that doubles the steps and keeps the speed scales it is given.
+class DoublingStrides : public Engine::Component, public ILongitudinalWarper
+{
+public:
+    std::vector<float> Scales;
+    void ApplySpeedScale(float a_speedScale) override { Scales.push_back(a_speedScale); }
+    float RootMotionScale() override { return 2.0f; }
 };
 
 inline std::shared_ptr<Engine::AnimationClip> MakeClip(const char* a_name, bool a_looping)

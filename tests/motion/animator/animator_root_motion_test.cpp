@@ -89,6 +89,43 @@ TEST_F(AnimatorStage, RootMotionGoesWhereTheModeSays)
     }
 }
 
+// Without a stride warper, stride warping switches itself off.
+TEST_F(AnimatorStage, AStrideWarperScalesTheRootMotionAndTakesTheSearchesSpeedScale)
+{
+    for (const bool withWarper : {true, false})
+    {
+        SCOPED_TRACE(withWarper ? "with a warper" : "without one");
+        DoublingStrides* warper = nullptr;
+        Character character = AddCharacter(
+            [&](KivAnimator& a_animator)
+            {
+                a_animator.m_longErrorWarpType = ELongitudinalErrorWarp::Stride;
+                if (withWarper)
+                    warper = &a_animator.GetObject().AddComponent<DoublingStrides>();
+            });
+        character.Goal->Goal = Path(false);
+        TheRuntime.RunFrames(30);
+        EXPECT_EQ(character.Animator->LongErrorWarpType(),
+                  withWarper ? ELongitudinalErrorWarp::Stride : ELongitudinalErrorWarp::None);
+        EXPECT_EQ(character.Animator->LongitudinalWarper(), warper);
+        EXPECT_NEAR(character.Animator->GetTransform().Position().z, withWarper ? 1.0f : 0.5f, 0.06f);
+        if (warper)
+        {
+            ASSERT_FALSE(warper->Scales.empty());
+            EXPECT_TRUE(std::isfinite(warper->Scales.back()));
+            // Once the warper is gone the root moves at the clip's own pace and nothing reads it.
+            TheWorld.Destroy(*warper);
+            TheRuntime.RunFrame();
+            EXPECT_EQ(character.Animator->LongitudinalWarper(), nullptr);
+            const float before = character.Animator->GetTransform().Position().z;
+            TheRuntime.RunFrames(6);
+            EXPECT_NEAR(character.Animator->GetTransform().Position().z - before, 0.1f, 0.02f);
+        }
+        TheWorld.Destroy(character.Animator->GetObject());
+        TheRuntime.RunFrame();
+    }
+}
+
 // A heading error of 30 degrees at 1 m/s, 45 degrees a second: 0.75 degrees a frame of 1/60 s
 // (after five frames the goal, which stays put in the world, is still 26 degrees off); errors of
 // 0.4 or 60 degrees are left alone.

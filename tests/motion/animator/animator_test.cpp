@@ -1,4 +1,5 @@
 #include "tests/motion/animator/animator_fixture.h"
+#include "tests/motion/animator/event_fixture.h"
 
 #include "engine/core/log.h"
 #include "motion/animator/trajectory_generator.h"
@@ -190,8 +191,10 @@ TEST_F(AnimatorStage, TheManagerGrantsOneSearchAFrameAndTheAnimatorsTakeTurns)
 
 // Between the graph's evaluation, which scheduled the minima job, and the late pass that would
 // apply it.
-TEST_F(AnimatorStage, DisablingPausingOrIdlingDropsAPendingSearchAndItsMinimaJob)
+TEST_F(AnimatorStage, DisablingPausingSwappingIdlingOrAnEventDropsAPendingSearchAndItsMinimaJob)
 {
+    const auto hop = Engine::Asset::Create<KivEventDefinition>("Hop");
+    hop->EventName = "Hop";
     struct Interrupt : Engine::Component
     {
         KivAnimator* Animator = nullptr;
@@ -211,13 +214,29 @@ TEST_F(AnimatorStage, DisablingPausingOrIdlingDropsAPendingSearchAndItsMinimaJob
         {"disable", [](KivAnimator& a_animator) { a_animator.SetEnabled(false); }},
         {"pause", [](KivAnimator& a_animator) { a_animator.Pause(); }},
         {"idle", [](KivAnimator& a_animator) { EXPECT_TRUE(a_animator.BeginIdle()); }},
+        // The other database is a copy: a stale result would still name the turn there.
+        {"swap", [](KivAnimator& a_animator) { a_animator.SwapAnimData(1); }},
+        {"event",
+         [&](KivAnimator& a_animator)
+         {
+             a_animator.BeginEvent(hop.get());
+             EXPECT_TRUE(a_animator.IsEventPlaying());
+         }},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.Name);
         Database = MakeWalkAndTurn();
         AddIdleSet(*Database, 1, 2);
-        Character character = AddCharacter([](KivAnimator& a_animator) { a_animator.m_priorityUpdate = false; });
+        Database->EventNames = {"Hop"};
+        Database->Events = {Hop(1, 1, 0)};
+        auto copy = MakeWalkAndTurn();
+        Character character = AddCharacter(
+            [&](KivAnimator& a_animator)
+            {
+                a_animator.m_priorityUpdate = false;
+                a_animator.m_animData = {Database, copy};
+            });
         character.Goal->Goal = Path(true);
         auto& interrupt = TheWorld.CreateObject("Interrupt").AddComponent<Interrupt>();
         interrupt.Animator = character.Animator;

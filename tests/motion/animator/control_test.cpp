@@ -124,6 +124,43 @@ TEST_F(AnimatorStage, MotionDetectionReadsTheGoal)
     EXPECT_TRUE(character.Animator->DetectAngularMovement(80.0f));
 }
 
+TEST_F(AnimatorStage, WarpSettingsComeFromTheOverrideModuleAtStartAndWhenSet)
+{
+    const auto strafe = Engine::Asset::Create<WarpModule>("Strafe");
+    strafe->AngularErrorWarpType = EAngularErrorWarp::External;
+    strafe->AngularErrorWarpMethod = EAngularErrorWarpMethod::TrajectoryFacing;
+    strafe->WarpRate = 30.0f;
+    strafe->DistanceThreshold = 0.8f;
+    strafe->AngleRange = {1.0f, 70.0f};
+    strafe->LongErrorWarpType = ELongitudinalErrorWarp::Speed;
+    strafe->LongWarpSpeedRange = {0.8f, 1.1f};
+    const auto walk = Engine::Asset::Create<WarpModule>("Walk");
+    walk->WarpRate = 50.0f;
+    Character character = AddCharacter([&](KivAnimator& a_animator) { a_animator.m_overrideWarpSettings = walk; });
+    TheRuntime.RunFrame();
+    KivAnimator& animator = *character.Animator;
+    EXPECT_FLOAT_EQ(animator.AngularErrorWarpRate(), 50.0f);
+
+    animator.SetWarpOverride(strafe);
+    EXPECT_EQ(animator.m_overrideWarpSettings, strafe);
+    const auto expectStrafe = [&]
+    {
+        EXPECT_EQ(animator.AngularErrorWarpType(), EAngularErrorWarp::External);
+        EXPECT_EQ(animator.AngularErrorWarpMethod(), EAngularErrorWarpMethod::TrajectoryFacing);
+        EXPECT_FLOAT_EQ(animator.AngularErrorWarpRate(), 30.0f);
+        EXPECT_FLOAT_EQ(animator.AngularErrorWarpThreshold(), 0.8f);
+        EXPECT_FLOAT_EQ(animator.m_angularErrorWarpMinAngleThreshold, 1.0f);
+        EXPECT_FLOAT_EQ(animator.m_angularErrorWarpAngleThreshold, 70.0f);
+        EXPECT_EQ(animator.LongErrorWarpType(), ELongitudinalErrorWarp::Speed);
+        EXPECT_EQ(animator.m_speedWarpLimits, (Engine::Vec2{0.8f, 1.1f}));
+    };
+    expectStrafe();
+    // None is kept too, and changes no setting.
+    animator.SetWarpOverride(nullptr);
+    EXPECT_EQ(animator.m_overrideWarpSettings, nullptr);
+    expectStrafe();
+}
+
 TEST_F(AnimatorStage, CalibrationSetsAreChosenByIndexAndName)
 {
     Engine::LogCapture log;

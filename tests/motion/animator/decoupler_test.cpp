@@ -174,6 +174,35 @@ TEST_F(DecoupleStage, RootMotionBlendingTakesTheModelsMotionAsTheSettingsSay)
     }
 }
 
+// A stride warper lengthens the steps the move logic takes, unless the model's own motion overrides.
+TEST_F(DecoupleStage, UnderStrideWarpingTheBlendedMotionTakesTheWarpersScale)
+{
+    KivAnimator& animator = *Model->GetComponent<KivAnimator>();
+    Model->AddComponent<DoublingStrides>();
+    animator.m_longErrorWarpType = ELongitudinalErrorWarp::Stride;
+    TheRuntime.RunFrames(3);
+    const Vec3 root = Model->GetComponent<Engine::Animator>()->DeltaPosition();
+    const Vec3 move{0.0f, 0.0f, 0.5f};
+    const struct
+    {
+        const char* Name;
+        ELongitudinalErrorWarp Type;
+        bool Override;
+        Vec3 Expected;
+    } rows[] = {
+        {"stride", ELongitudinalErrorWarp::Stride, false, move * 2.0f},
+        {"speed", ELongitudinalErrorWarp::Speed, false, move},
+        {"override", ELongitudinalErrorWarp::Stride, true, root},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        animator.m_longErrorWarpType = row.Type;
+        Decoupler->m_rootMotionOverride = row.Override;
+        ExpectNear(Decoupler->CalculateRootMotionBlending(move, 0.0f, true).first, row.Expected, 1e-6f);
+    }
+}
+
 TEST_F(DecoupleStage, GravityGathersSpeedStepByStepAndStopsWhenSwitchedOff)
 {
     EXPECT_NEAR(Decoupler->CalculateGravityMoveDelta(0.02f), -0.003924f, 1e-7f);

@@ -67,6 +67,27 @@ TEST_F(AnimatorStage, AnIdleFidgetsAfterItsLoopsAndReturnsToThePrimary)
     EXPECT_TRUE(animator.IsIdle());
 }
 
+// A database swap while idle: the loops are counted on the clip the swap started, here a 1.2 s
+// walk, not on the clip that held the old idle's id (100 s long in the new database).
+TEST_F(AnimatorStage, AnIdleTimesItsLoopsByTheClipASwapStarted)
+{
+    AddIdleSet(*Database, 1, 2);
+    auto second = MakeWalkAndTurn();
+    AddIdleSet(*second, 1, 2);
+    second->Clips[2].Length = 100.0f;
+    second->StartPoseId = 3;
+    Character character = AddCharacter([&](KivAnimator& a_animator) { a_animator.m_animData = {Database, second}; });
+    character.Goal->Moving = false;
+    character.Goal->Goal = Facing(0.0f);
+    KivAnimator& animator = *character.Animator;
+    TheRuntime.RunFrame();
+    ASSERT_TRUE(animator.IsIdle());
+    animator.SwapAnimData(1);
+    TheRuntime.RunFrames(3 * 72 + 30);
+    EXPECT_TRUE(animator.IsIdle());
+    EXPECT_EQ(animator.IdleState(), EIdleState::Secondary);
+}
+
 TEST_F(AnimatorStage, IdleIsRefusedWithoutIdleSetsOrWhenSwitchedOffAndCopesWithReversedLoops)
 {
     const struct

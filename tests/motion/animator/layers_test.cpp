@@ -45,6 +45,23 @@ TEST_F(LayerStage, LayersTakeFreeInputsAfterTheControllerAndGiveThemBack)
     EXPECT_FALSE(animator.GetLayer(3)->IsDone());
 }
 
+TEST_F(LayerStage, SettingALayersClipTakesItsTimeWeightAndSpeed)
+{
+    Engine::LogCapture log;
+    KivAnimator& animator = *Runner.Animator;
+    const int id = animator.AddLayer(Wave);
+    animator.SetLayerClip(id, Nod, {}, 0.5f, 0.7f, false, 2.0f);
+    const KivLayer* layer = animator.GetLayer(id);
+    EXPECT_EQ(layer->PrimaryClip, Nod);
+    EXPECT_FALSE(layer->ApplyHumanoidFootIK);
+    EXPECT_NEAR(layer->PrimaryClipTime(), 0.5f, 1e-6f);
+    EXPECT_FLOAT_EQ(layer->Weight(), 0.7f);
+    EXPECT_FLOAT_EQ(layer->TimeRemaining(), 2.0f * (1.2f - 0.5f));
+
+    animator.SetLayerClip(7, Nod, {}, 0.5f);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "KivAnimator: Trying to set a layer clip on an invalid layer."), 1);
+}
+
 TEST_F(LayerStage, AFadeRaisesTheWeightAtItsRateAndALaterFadeTakesOver)
 {
     KivAnimator& animator = *Runner.Animator;

@@ -208,3 +208,29 @@ TEST_F(AnimatorStage, ResetPlayableGraphRemovesTheLayersAndKeepsTheController)
 }
 } // namespace
 } // namespace Kiv::Testing
+
+namespace Kiv::Testing
+{
+namespace
+{
+// The all-clips mixer starts its first pose as it starts any other: at the clip record's speed.
+TEST_F(AnimatorStage, TheAllClipsMixerStartsTheFirstPoseByItsType)
+{
+    Database->ClipsData[0].PlaybackSpeed = 1.5f;
+    Database->StartPoseId = 2;
+    Character character = AddCharacter(
+        [](KivAnimator& a_animator)
+        {
+            a_animator.m_transitionMethod = ETransitionMethod::Inertialization;
+            a_animator.m_playbackSpeed = 2.0f;
+            a_animator.m_doNotSearch = true;
+        });
+    TheRuntime.RunFrame();
+    Engine::AnimationNode mixer = character.Animator->MixerPlayable();
+    EXPECT_FLOAT_EQ(mixer.InputWeight(0), 1.0f);
+    EXPECT_FLOAT_EQ(mixer.InputWeight(1), 0.0f);
+    EXPECT_FLOAT_EQ(mixer.Input(0).Speed(), 3.0f);
+    EXPECT_EQ(character.Animator->DominantPoseId(), 2);
+}
+} // namespace
+} // namespace Kiv::Testing

@@ -285,6 +285,19 @@ TEST_F(NavigationStage, TheSteeringGeneratorTurnsTowardItsMotionOnlyAboveTheFaci
         TheWorld.Destroy(character);
         TheRuntime.RunFrame();
     }
+
+    // Strafing it faces the strafe direction by the angle between it and forward, its rise included:
+    // 54.7356 degrees for (1, 1, 1), where the ground heading alone would be 45.
+    Engine::Object& character = TheWorld.CreateObject("Character");
+    character.AddComponent<Engine::NavAgent>().SetSpeed(0.0f);
+    auto& generator = character.AddComponent<KivTrajectoryGenerator_BasicAI>();
+    generator.SetGoalRequirements(&k_times);
+    generator.m_trajectoryMode = ETrajectoryMoveMode::Strafe;
+    ASSERT_TRUE(Agent(generator).SetDestination({8.0f, 0.0f, 0.0f}));
+    TheRuntime.RunFrame();
+    generator.StrafeDirection = Vec3{1.0f, 1.0f, 1.0f};
+    TheRuntime.RunFrame();
+    EXPECT_NEAR(generator.ExtractMotion(0.95f).second, 54.73561f * 0.1535183f, 1e-3f);
 }
 
 TEST_F(NavigationStage, AgentDrivenGeneratorsWithoutAnAgentSwitchThemselvesOff)

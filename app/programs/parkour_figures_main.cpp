@@ -1,0 +1,42 @@
+// Prints how the runner moves in Flat: parkour-figures [FOLDER] [--workers N]. The scripts and
+// traces go into FOLDER (default: a folder under the system's temporary folder).
+
+#include "app/error.h"
+#include "app/locomotion_figures.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "parkour-figures";
+    int workers = 0;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--workers") == 0 && i + 1 < argc)
+            workers = std::atoi(argv[++i]);
+        else
+            folder = argv[i];
+    }
+    try
+    {
+        int failed = 0;
+        for (const App::LocomotionFigure& figure : App::MeasureLocomotion(folder, workers))
+        {
+            std::printf("%s\n",
+                        fmt::format("{:<40} {:>9.3f} {:<4} {} {:.3f}  {}", figure.Name, figure.Value, figure.Unit,
+                                    figure.AtMost ? "<=" : ">=", figure.Limit, figure.Passes() ? "ok" : "FAILS")
+                            .c_str());
+            failed += figure.Passes() ? 0 : 1;
+        }
+        return failed == 0 ? 0 : 1;
+    }
+    catch (const App::Error& error)
+    {
+        std::fprintf(stderr, "parkour-figures: %s\n", error.what());
+        return 1;
+    }
+}
