@@ -1,6 +1,7 @@
 #include "content/scenes/course.h"
 
 #include "content/look.h"
+#include "content/scenes/mission_kit.h"
 #include "engine/navigation/navigation_scene.h"
 #include "engine/physics/collider.h"
 #include "engine/render/primitives.h"
@@ -8,7 +9,6 @@
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
-#include "game/pickups.h"
 
 #include <fmt/format.h>
 
@@ -221,8 +221,7 @@ Engine::Object& CourseBuilder::FallFloor(float a_size)
 {
     constexpr float depth = 1.0f;
     Engine::Object& floor = m_world.CreateObject("Street");
-    floor.SetTag("Floor");
-    floor.AddComponent<Failground>();
+    MarkFallFloor(floor);
     floor.GetTransform().SetPosition({0.0f, m_street - depth * 0.5f, 0.0f});
     floor.AddComponent<Engine::BoxCollider>().SetSize({a_size, depth, a_size});
     Batch(m_look.Street, true, k_flatGround)

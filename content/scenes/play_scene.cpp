@@ -319,7 +319,7 @@ void BuildPlayScene(CourseBuilder& a_course, const PlaySceneSpec& a_spec)
     screen.MoneyReward->AddComponent<MoneyAnimTimer>();
     hub.panelMobile = &AddPhone(world, screen);
 
-    WorldParts parts = AddWorldParts(a_course, a_spec, screen, hub, missions, layer);
+    WorldParts parts = AddWorldParts(a_course, a_spec, screen, missions, layer);
     hub.HealthParticle = parts.HealthEffect;
     hub.QuestCam = parts.QuestCam;
     hub.HealthProp = parts.HealthProp;
@@ -380,12 +380,6 @@ void NameLabels::LateUpdate()
             if (glm::dot(away, away) > 1e-6f)
                 label->GetTransform().SetRotation(Engine::LookRotation(away));
         }
-}
-
-void PlayerTouch::OnTriggerEnter(Engine::Collider& a_other)
-{
-    if (a_other.GetObject().CompareTag("Player"))
-        Touched.Raise();
 }
 
 void MoneyAnimTimer::OnEnable()

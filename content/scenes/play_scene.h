@@ -6,7 +6,6 @@
 // pickups and switches in the world, the minimap's markers and, where the course has one, the crowd.
 
 #include "content/scenes/course.h"
-#include "engine/core/listeners.h"
 #include "engine/render/environment.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
@@ -16,7 +15,6 @@
 
 namespace Engine
 {
-class Collider;
 class Object;
 class World;
 } // namespace Engine
@@ -39,8 +37,8 @@ struct QuestSpot
     float StartYaw = 0.0f;
     Engine::Vec3 Box{0.0f}; // the package, resting there
     int Seconds = 120;
-    // A cut-scene before the clock starts: a view of the package, the screen fading in from black
-    // and the story typed out under it.
+    // A cut-scene before the clock starts: a view of the package, shaded while the story is typed
+    // out under it.
     bool CutScene = false;
     std::string Story;
     Engine::Vec3 CameraAt{0.0f}; // where the cut-scene's camera stands, looking at the package
@@ -103,15 +101,6 @@ public:
     float FarDistance = 45.0f;
 
     void LateUpdate() override;
-};
-
-// Calls Touched when an object tagged "Player" enters its trigger.
-class PlayerTouch : public Engine::Component
-{
-public:
-    Engine::Listeners<> Touched;
-
-    void OnTriggerEnter(Engine::Collider& a_other) override;
 };
 
 // Ends the money animation (MoneyAnimOff) a moment after its object is shown.

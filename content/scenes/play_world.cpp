@@ -2,6 +2,7 @@
 
 #include "content/body/characters.h"
 #include "content/body/palette.h"
+#include "content/scenes/mission_kit.h"
 #include "content/scenes/screen_kit.h"
 #include "engine/physics/collider.h"
 #include "engine/render/primitives.h"
@@ -60,144 +61,53 @@ Engine::MeshRenderer& Mesh(Engine::Object& a_object, Engine::MeshData a_mesh, En
     return renderer;
 }
 
-Engine::Object& Trigger(Engine::World& a_world, const std::string& a_name, const Vec3& a_centre, const Vec3& a_size,
-                        const char* a_tag = nullptr)
-{
-    Engine::Object& object = a_world.CreateObject(a_name);
-    object.GetTransform().SetPosition(a_centre);
-    auto& box = object.AddComponent<Engine::BoxCollider>();
-    box.SetSize(a_size);
-    box.SetTrigger(true);
-    if (a_tag)
-        object.SetTag(a_tag);
-    return object;
-}
-
-// A gate: a pad on the roof that the runner steps onto, under a column of light.
-Engine::Object& Gate(Engine::World& a_world, Engine::Object& a_level, const Vec3& a_foot, int a_number)
-{
-    Engine::Object& gate = a_world.CreateObject(fmt::format("Checkpoint {}", a_number), &a_level.GetTransform());
-    gate.SetTag("CheckPoint");
-    gate.GetTransform().SetPosition(a_foot + Vec3{0.0f, 0.12f, 0.0f});
-    gate.AddComponent<Engine::BoxCollider>().SetSize({2.6f, 0.24f, 2.6f});
-    Mesh(gate, Engine::Primitives::Box({2.6f, 0.24f, 2.6f}), Material("Gate", k_gateColor));
-    Mesh(gate, Engine::Primitives::Cylinder(1.1f, 7.0f, 20), Material("GateLight", Engine::Rgb(0x9ef0e6, 0.35f), false),
-         {0.0f, 3.6f, 0.0f});
-    gate.AddComponent<CheckpointLookAt>();
-    gate.SetActive(false);
-    return gate;
-}
-
-// The quest's package: a crate that glows, resting where the player must climb to.
-Engine::Object& Package(Engine::World& a_world, Engine::Object& a_level, const Vec3& a_foot)
-{
-    Engine::Object& box = a_world.CreateObject("QuestBox", &a_level.GetTransform());
-    box.SetTag("Loot");
-    box.GetTransform().SetPosition(a_foot + Vec3{0.0f, 0.5f, 0.0f});
-    auto& trigger = box.AddComponent<Engine::BoxCollider>();
-    trigger.SetSize(Vec3{1.4f});
-    trigger.SetTrigger(true);
-    Mesh(box, Engine::Primitives::Box(Vec3{0.8f}), Material("Package", k_packageColor));
-    Mesh(box, Engine::Primitives::Box({0.84f, 0.16f, 0.84f}), Material("PackageBand", Engine::Rgb(0x8a5a00)));
-    Mesh(box, Engine::Primitives::Cylinder(0.7f, 6.0f, 16),
-         Material("PackageLight", Engine::Rgb(0xffe08a, 0.3f), false), {0.0f, 3.2f, 0.0f});
-    box.AddComponent<Rotate>();
-    box.SetActive(false);
-    return box;
-}
-
-Engine::Object& Point(Engine::World& a_world, const char* a_name, const Vec3& a_position, float a_yaw)
+Engine::Object& Point(Engine::World& a_world, const char* a_name, const Vec3& a_position)
 {
     Engine::Object& point = a_world.CreateObject(a_name);
-    point.GetTransform().SetPositionAndRotation(a_position, Engine::Euler({0.0f, a_yaw, 0.0f}));
+    point.GetTransform().SetPosition(a_position);
     return point;
 }
 
-// The quest's cut-scene: the screen fades in from black over a view of the package while its
-// story is typed out, then the clock starts.
-Engine::Object& CutScene(Engine::World& a_world, const QuestSpot& a_quest, const PlayScreen& a_screen,
-                         MissionsManager& a_missions)
+// A column of light over a mission goal, seen from across the roofs.
+void Beacon(Engine::Object& a_goal, const Vec4& a_color, float a_height)
 {
-    Engine::Object& root = *a_screen.Cutscene;
-    Engine::Object& camera = a_world.CreateObject("CutsceneCamera", &root.GetTransform());
-    camera.AddComponent<Engine::Camera>().Depth = 2;
-    camera.GetTransform().SetPosition(a_quest.CameraAt);
-    camera.GetTransform().LookAt(a_quest.Box + Vec3{0.0f, 0.5f, 0.0f});
-    camera.SetActive(false);
-
-    auto timeline = std::make_shared<Engine::Timeline>();
-    constexpr double length = 6.0;
-    auto& shot = timeline->AddTrack<Engine::ActivationTrack>("Shot");
-    shot.AddClip(0.0, length);
-    auto& fade = timeline->AddTrack<UIImageColorFadeTrack>("Fade");
-    auto fromBlack = std::make_shared<ImageFadeAsset>();
-    fromBlack->startColor = Engine::Rgb(0x050914, 1.0f);
-    fromBlack->endColor = Engine::Rgb(0x050914, 0.15f);
-    fade.AddClip(0.0, 1.5, fromBlack);
-    auto toBlack = std::make_shared<ImageFadeAsset>();
-    toBlack->startColor = Engine::Rgb(0x050914, 0.15f);
-    toBlack->endColor = Engine::Rgb(0x050914, 0.9f);
-    fade.AddClip(length - 0.8, 0.8, toBlack);
-    auto& words = timeline->AddTrack<TypewriterTrack>("Story");
-    auto story = std::make_shared<TypewriterClip>();
-    story->fullText = a_quest.Story;
-    story->durationInSeconds = 3.0f;
-    words.AddClip(0.8, length - 1.0, story);
-    auto& signals = timeline->AddTrack<Engine::SignalTrack>("Signals");
-    signals.AddMarker(length, "CutsceneEnd");
-
-    auto& director = root.AddComponent<Engine::Director>();
-    director.SetTimeline(timeline);
-    director.Bind(shot, Engine::TrackTarget(camera));
-    director.Bind(fade, Engine::TrackTarget(*a_screen.CutsceneShade));
-    director.Bind(words, Engine::TrackTarget(*a_screen.CutsceneText));
-    director.PlayOnEnable = true;
-    director.TimeMode = Engine::DirectorTime::Unscaled;
-    MissionsManager* missions = &a_missions;
-    director.Signal("CutsceneEnd").Add(director.Watch(), [missions] { missions->Event_CutsceneCom(); });
-    return root;
+    Mesh(a_goal, Engine::Primitives::Cylinder(0.9f, a_height, 16), Material("Beacon", a_color, false),
+         {0.0f, a_height * 0.5f, 0.0f});
 }
 
 void Levels(CourseBuilder& a_course, const PlaySceneSpec& a_spec, const PlayScreen& a_screen,
             MissionsManager& a_missions, Engine::MarkerLayer& a_markers)
 {
     Engine::World& world = a_course.World();
-    int number = 0;
     for (const CheckpointRoute& route : a_spec.Routes)
     {
-        Engine::Object& object = world.CreateObject(fmt::format("CheckpointLevel {}", number++));
-        auto& level = object.AddComponent<LevelInfo>();
-        level.missionObj = route.Objective;
-        level.missionTime = route.Seconds;
-        level.startPoint = &Point(world, "LevelStart", route.Start, route.StartYaw);
-        for (std::size_t i = 0; i < route.Gates.size(); ++i)
+        LevelInfo& level =
+            AddCheckpointMission(world, {route.Objective, {route.Start, route.StartYaw}, route.Gates, route.Seconds});
+        for (const Engine::Ref<Engine::Object>& gate : level.checkPoints)
         {
-            Engine::Object& gate = Gate(world, object, route.Gates[i], static_cast<int>(i));
-            level.checkPoints.emplace_back(&gate);
-            Mark(a_markers, gate, Engine::Icon::Flag, k_gateColor);
+            Beacon(*gate, Engine::Rgb(0x9ef0e6, 0.3f), 7.0f);
+            Mark(a_markers, *gate, Engine::Icon::Flag, k_gateColor);
         }
         if (!route.Gates.empty())
-            level.endPoint = &Point(world, "LevelEnd", route.Gates.back(), 0.0f);
-        object.SetActive(false);
+            level.endPoint = &Point(world, "LevelEnd", route.Gates.back());
         a_missions.levels.emplace_back(&level);
     }
     for (const QuestSpot& quest : a_spec.Quests)
     {
-        Engine::Object& object = world.CreateObject(fmt::format("QuestLevel {}", number++));
-        auto& level = object.AddComponent<LevelInfo>();
-        level.missionType = MissionType::Quest;
-        level.missionObj = quest.Objective;
-        level.missionTime = quest.Seconds;
-        level.startPoint = &Point(world, "LevelStart", quest.Start, quest.StartYaw);
-        Engine::Object& box = Package(world, object, quest.Box);
-        level.questBox = &box;
-        Mark(a_markers, box, Engine::Icon::Star, k_packageColor);
+        LevelInfo& level =
+            AddQuestMission(world, {quest.Objective, {quest.Start, quest.StartYaw}, quest.Box, quest.Seconds});
+        Beacon(*level.questBox, Engine::Rgb(0xffe08a, 0.3f), 6.0f);
+        level.questBox->AddComponent<Rotate>();
+        Mark(a_markers, *level.questBox, Engine::Icon::Star, k_packageColor);
         if (quest.CutScene)
         {
-            level.haveCutScene = true;
-            level.cutsceneData = &CutScene(world, quest, a_screen, a_missions);
+            // The cut-scene's camera looks at the package from afar while the panel is shown.
+            Engine::Object& camera = world.CreateObject("CutsceneCamera", &a_screen.Cutscene->GetTransform());
+            camera.AddComponent<Engine::Camera>().Depth = 2;
+            camera.GetTransform().SetPosition(quest.CameraAt);
+            camera.GetTransform().LookAt(quest.Box + Vec3{0.0f, 0.5f, 0.0f});
+            AddCutscene(level, {a_screen.Cutscene, a_screen.CutsceneShade, a_screen.CutsceneText, quest.Story, 6.0f});
         }
-        object.SetActive(false);
         a_missions.levels.emplace_back(&level);
     }
 }
@@ -219,96 +129,45 @@ Engine::TexturePtr Portrait(int a_index)
 }
 
 // Returns the portal to the other course.
-Engine::Object& Pickups(CourseBuilder& a_course, const PlaySceneSpec& a_spec, const PlayScreen& a_screen,
-                        ParkourManager& a_hub)
+Engine::Object& Pickups(CourseBuilder& a_course, const PlaySceneSpec& a_spec, const PlayScreen& a_screen)
 {
     Engine::World& world = a_course.World();
     const PickupSpots& spots = a_spec.Pickups;
-    const auto gold = Material("CoinGold", Engine::Rgb(0xffc43d));
     for (const Vec3& at : spots.Coins)
-    {
-        Engine::Object& coin = Trigger(world, "Coin", at + Vec3{0.0f, 1.0f, 0.0f}, Vec3{0.9f});
-        auto& collect = coin.AddComponent<Collections>();
-        Engine::MeshRenderer& disc = Mesh(coin, Engine::Primitives::Cylinder(0.32f, 0.08f, 16), gold);
-        disc.GetTransform().SetLocalRotation(Engine::Euler({90.0f, 0.0f, 0.0f}));
-        Engine::Object& glow = world.CreateObject("Glow", &coin.GetTransform());
-        auto& shine = glow.AddComponent<Engine::MeshRenderer>();
-        shine.Mesh = Engine::MakeMesh(Engine::Primitives::Sphere(0.45f, 10, 6));
-        shine.SetSharedMaterial(Material("CoinGlow", Engine::Rgb(0xffe08a, 0.25f), false));
-        collect.Meshes.emplace_back(&disc);
-        coin.AddComponent<Rotate>();
-    }
+        AddCollectible(world, at);
     for (const Vec3& at : spots.Money)
-    {
-        Engine::Object& cash = Trigger(world, "Money", at + Vec3{0.0f, 0.6f, 0.0f}, Vec3{1.2f});
-        auto& money = cash.AddComponent<MoneyCollection>();
-        for (int i = 0; i < 3; ++i)
-            money.ChildMeshes.emplace_back(&Mesh(cash, Engine::Primitives::Box({0.7f, 0.12f, 0.35f}),
-                                                 Material("Cash", Engine::Rgb(0x52b788)),
-                                                 {0.0f, -0.2f + 0.13f * float(i), 0.0f}));
-        cash.AddComponent<Rotate>();
-    }
+        AddMoney(world, at).AddComponent<Rotate>();
     for (const Vec3& at : spots.Stamina)
-    {
-        Engine::Object& can = Trigger(world, "Energy", at + Vec3{0.0f, 0.7f, 0.0f}, Vec3{1.0f}, "Boost");
-        Mesh(can, Engine::Primitives::Cylinder(0.22f, 0.6f, 14), Material("EnergyCan", Engine::Rgb(0xffc43d)));
-        Mesh(can, Engine::Primitives::Cylinder(0.23f, 0.12f, 14), Material("EnergyBand", Engine::Rgb(0x264653)));
-        can.AddComponent<Rotate>();
-    }
+        AddStaminaPickup(world, at).AddComponent<Rotate>();
     for (const Vec3& at : spots.Health)
-    {
-        Engine::Object& cross = Trigger(world, "Health", at + Vec3{0.0f, 0.8f, 0.0f}, Vec3{1.0f}, "Health");
-        const auto red = Material("HealthCross", Engine::Rgb(0xe63946));
-        Mesh(cross, Engine::Primitives::Box({0.7f, 0.22f, 0.22f}), red);
-        Mesh(cross, Engine::Primitives::Box({0.22f, 0.7f, 0.22f}), red);
-        cross.AddComponent<Rotate>();
-    }
-    ParkourManager* hub = &a_hub;
+        AddHealthPickup(world, at).AddComponent<Rotate>();
     for (const Vec3& at : spots.Boost)
-    {
-        Engine::Object& pad = Trigger(world, "BoostPad", at + Vec3{0.0f, 0.5f, 0.0f}, {2.2f, 1.0f, 2.2f});
-        Mesh(pad, Engine::Primitives::Box({2.2f, 0.06f, 2.2f}), Material("BoostPad", Engine::Rgb(0x4cc9f0)),
-             {0.0f, -0.47f, 0.0f});
-        Mesh(pad, Engine::Primitives::Box({0.5f, 0.07f, 1.4f}), Material("BoostArrow", Engine::Rgb(0xfdf0d5)),
-             {0.0f, -0.46f, 0.0f});
-        pad.AddComponent<PlayerTouch>().Touched.Add(pad.Watch(), [hub] { hub->Boost(); });
-    }
-    const auto looks = Characters();
-    for (std::size_t i = 0; i < spots.Runners.size() && i + 1 < looks.size(); ++i)
-    {
-        // The runner stands waiting on a pedestal; walking into it offers the switch.
-        Engine::Object& spot = Trigger(world, "RunnerSwitch", spots.Runners[i] + Vec3{0.0f, 1.0f, 0.0f}, Vec3{2.0f});
-        auto& offer = spot.AddComponent<PlayerSwitch>();
-        offer.playerId = static_cast<int>(i + 1);
-        offer.playerSprite = Portrait(static_cast<int>(i + 1));
-        offer.SwitchPanel = a_screen.SwitchPanel;
-        offer.CharacterPopup = a_screen.CharacterPopup;
-        Mesh(spot, Engine::Primitives::Cylinder(0.9f, 0.2f, 20), Material("Pedestal", Engine::Rgb(0x4cc9f0)),
-             {0.0f, -0.9f, 0.0f});
-    }
-    Engine::Object& portal =
-        Trigger(world, "Portal", a_spec.Pickups.Portal + Vec3{0.0f, 1.5f, 0.0f}, {2.4f, 3.0f, 1.0f});
-    portal.GetTransform().SetRotation(Engine::Euler({0.0f, a_spec.Pickups.PortalYaw, 0.0f}));
-    auto& change = portal.AddComponent<EnvSwitch>();
-    change.EnvID = a_spec.OtherCourse;
-    change.playerSprite = Portrait(a_spec.OtherCourse == 0 ? 0 : 1);
+        AddBoostPad(world, at);
+    const std::size_t runners = Characters().size();
+    for (std::size_t i = 0; i < spots.Runners.size() && i + 1 < runners; ++i)
+        AddCharacterSwitch(world, spots.Runners[i], static_cast<int>(i + 1), Portrait(static_cast<int>(i + 1)),
+                           a_screen.SwitchPanel, a_screen.CharacterPopup);
+
+    // The way to the other course: a glowing doorway over the switch.
+    Engine::Object& portal = AddEnvironmentSwitch(world, spots.Portal, Portrait(a_spec.OtherCourse == 0 ? 0 : 1));
+    portal.GetTransform().SetRotation(Engine::Euler({0.0f, spots.PortalYaw, 0.0f}));
+    portal.GetComponent<EnvSwitch>()->EnvID = a_spec.OtherCourse;
     const auto frame = Material("PortalFrame", Engine::Rgb(0x3d4a66));
     for (const float side : {-1.35f, 1.35f})
-        Mesh(portal, Engine::Primitives::Box({0.3f, 3.2f, 0.4f}), frame, {side, 0.1f, 0.0f});
-    Mesh(portal, Engine::Primitives::Box({3.0f, 0.3f, 0.4f}), frame, {0.0f, 1.6f, 0.0f});
+        Mesh(portal, Engine::Primitives::Box({0.3f, 3.2f, 0.4f}), frame, {side, 0.6f, 0.0f});
+    Mesh(portal, Engine::Primitives::Box({3.0f, 0.3f, 0.4f}), frame, {0.0f, 2.1f, 0.0f});
     Mesh(portal, Engine::Primitives::Box({2.4f, 2.9f, 0.08f}),
-         Material("PortalGlow", Engine::Rgb(0xb388ff, 0.55f), false));
+         Material("PortalGlow", Engine::Rgb(0xb388ff, 0.55f), false), {0.0f, 0.5f, 0.0f});
     return portal;
 }
-
 } // namespace
 
 WorldParts AddWorldParts(CourseBuilder& a_course, const PlaySceneSpec& a_spec, const PlayScreen& a_screen,
-                         ParkourManager& a_hub, MissionsManager& a_missions, Engine::MarkerLayer& a_markers)
+                         MissionsManager& a_missions, Engine::MarkerLayer& a_markers)
 {
     Engine::World& world = a_course.World();
     Levels(a_course, a_spec, a_screen, a_missions, a_markers);
-    a_missions.portals.emplace_back(&Pickups(a_course, a_spec, a_screen, a_hub));
+    a_missions.portals.emplace_back(&Pickups(a_course, a_spec, a_screen));
 
     WorldParts parts;
     // The quest reward: a camera on two props in front of it that hop when the reward is paid.

@@ -1,7 +1,8 @@
 #pragma once
 
-// The gameplay scene's things in the world and their wiring: the mission levels (checkpoint gates,
-// quest packages, the cut-scene), the pickups, the runner and course switches, and the phone.
+// The gameplay scene's things in the world, placed through the mission kit and wired to the
+// screen: the mission levels with their beacons and markers (and the cut-scene's camera), the
+// pickups, the runner and course switches, the quest reward's props, and the phone.
 
 #include "content/scenes/play_scene.h"
 #include "content/scenes/play_screen.h"
@@ -14,7 +15,6 @@ class MarkerLayer;
 
 class MissionsManager;
 class MobilePanel;
-class ParkourManager;
 
 namespace Content
 {
@@ -27,7 +27,7 @@ struct WorldParts
 };
 
 WorldParts AddWorldParts(CourseBuilder& a_course, const PlaySceneSpec& a_spec, const PlayScreen& a_screen,
-                         ParkourManager& a_hub, MissionsManager& a_missions, Engine::MarkerLayer& a_markers);
+                         MissionsManager& a_missions, Engine::MarkerLayer& a_markers);
 
 // The phone's panel and its list of runners, one button per character.
 MobilePanel& AddPhone(Engine::World& a_world, const PlayScreen& a_screen);

@@ -302,8 +302,8 @@ TEST(GameplayCourses, TheDistrictsCrowdWalksTheRoofsAndJumpsTheAlleys)
 }
 
 // The district's first quest opens with its cut-scene: once the offer is accepted and the loading
-// bar has filled, the screen fades in from black while the story is typed out, and at the end of
-// the timeline the clock starts.
+// bar has filled, the view of the package is shaded while the story is typed out, and at the end
+// of the timeline the clock starts.
 TEST(GameplayCourses, TheQuestCutSceneFadesTypesAndStartsTheClock)
 {
     Runtime runtime({.FixedFrames = true});
@@ -334,7 +334,7 @@ TEST(GameplayCourses, TheQuestCutSceneFadesTypesAndStartsTheClock)
     runtime.RunFrames(60);
     EXPECT_GT(early, 0u);
     EXPECT_GT(story->Value.size(), early) << "typed out over time";
-    EXPECT_LT(shade->Color.a, 0.5f) << "faded in";
+    EXPECT_GT(shade->Color.a, 0.5f) << "the view shaded behind the story";
     ASSERT_TRUE(until([&] { return !cut.ActiveInHierarchy(); }, 8 * 60));
     EXPECT_TRUE(missions.canCountRemaingtime);
     EXPECT_TRUE(missions.currentLevel->questBox->ActiveInHierarchy());
