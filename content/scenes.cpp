@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/scenes/character_examples.h"
 #include "content/scenes/controls.h"
 #include "content/scenes/district.h"
 #include "content/scenes/flat.h"
@@ -21,6 +22,7 @@ void RegisterScenes(Engine::SceneRegistry& a_scenes)
     a_scenes.Register("CharacterSelection", BuildCharacterSelection, 4);
     a_scenes.Register("Flat", BuildFlat);
     a_scenes.Register("Controls", BuildControls);
+    a_scenes.Register("CharacterExamples", BuildCharacterExamples);
     a_scenes.Register("FortuneWheel", BuildFortuneWheel, 5);
     a_scenes.Register("GamePlay", BuildDistrict, 6);
     a_scenes.Register("SecoundMode", BuildHarbour, 7);
