@@ -1,8 +1,11 @@
 #include "content/scenes/play_scene.h"
 
+#include "character/character.h"
+#include "character/character_controller_wrapper.h"
 #include "content/body/figure.h"
 #include "content/body/palette.h"
 #include "content/motion/crowd_moves.h"
+#include "content/scenes/example_runner.h"
 #include "content/scenes/flat.h"
 #include "content/scenes/play_screen.h"
 #include "content/scenes/play_world.h"
@@ -77,19 +80,23 @@ Engine::Object& AddCamera(Engine::World& a_world, Engine::Object& a_target, floa
 }
 
 // Every runner the player can be, at the start: the chosen one is shown by the hub, the others
-// wait hidden for a switch.
-std::vector<Engine::Ref<Engine::Object>> AddRunners(Engine::World& a_world, const PlaySceneSpec& a_spec)
+// wait hidden for a switch. Each is the player character over the motion database, steered
+// relative to a_camera.
+std::vector<Engine::Ref<Engine::Object>> AddRunners(Engine::World& a_world, const PlaySceneSpec& a_spec,
+                                                    Engine::Object& a_camera)
 {
     std::vector<Engine::Ref<Engine::Object>> runners;
     const auto looks = Characters();
     for (std::size_t i = 0; i < looks.size(); ++i)
     {
-        Engine::Object& runner = a_world.Instantiate(CharacterFigure(looks[i], GameplayEmoteController()), a_spec.Start,
-                                                     Engine::Euler({0.0f, a_spec.StartYaw, 0.0f}));
+        Vantrel::VZCharacter& character = AddExampleRunner(a_world, a_spec.Start, a_camera, i);
+        Engine::Object& runner = character.GetObject();
+        runner.GetTransform().SetRotation(Engine::Euler({0.0f, a_spec.StartYaw, 0.0f}));
         runner.SetName("Player " + looks[i].Name);
-        runner.SetTag("Player");
         auto& data = runner.AddComponent<PlayerData>();
-        data.playerAnimator = runner.GetComponent<Engine::Animator>();
+        data.character = &character;
+        data.characterWarper = runner.GetComponent<KivGameplay::VZCharacterControllerWrapper>();
+        data.playerAnimator = runner.GetComponentInChildren<Engine::Animator>(true);
         data.playerID = static_cast<int>(i);
         runner.AddComponent<Triggers>();
         runner.SetActive(false);
@@ -264,10 +271,10 @@ void BuildPlayScene(CourseBuilder& a_course, const PlaySceneSpec& a_spec)
     world.CreateObject("Lighting").AddComponent<Engine::SceneLighting>().Settings = a_spec.Air;
     world.CreateObject("TimePause").AddComponent<TimePause>();
 
-    const std::vector<Engine::Ref<Engine::Object>> runners = AddRunners(world, a_spec);
-    const int chosen = std::clamp(GameManager::Instance ? GameManager::Instance->carToSpawn : 0, 0,
-                                  static_cast<int>(runners.size()) - 1);
-    Engine::Object& camera = AddCamera(world, *runners[static_cast<std::size_t>(chosen)], a_spec.StartYaw);
+    Engine::Object& spawn = world.CreateObject("SpawnPos");
+    spawn.GetTransform().SetPositionAndRotation(a_spec.Start, Engine::Euler({0.0f, a_spec.StartYaw, 0.0f}));
+    Engine::Object& camera = AddCamera(world, spawn, a_spec.StartYaw);
+    const std::vector<Engine::Ref<Engine::Object>> runners = AddRunners(world, a_spec, camera);
 
     PlayScreen screen = BuildPlayScreen(world, {"Stretch", "Wave", "Cheer", "Dance", "Bow"}, a_spec.Welcome);
     auto& ui = screen.Canvas->AddComponent<GameplayUI>();
@@ -301,8 +308,6 @@ void BuildPlayScene(CourseBuilder& a_course, const PlaySceneSpec& a_spec)
     Engine::Object& hubObject = world.CreateObject("ParkourManager");
     auto& hub = hubObject.AddComponent<ParkourManager>();
     hub.Players = runners;
-    Engine::Object& spawn = world.CreateObject("SpawnPos");
-    spawn.GetTransform().SetPositionAndRotation(a_spec.Start, Engine::Euler({0.0f, a_spec.StartYaw, 0.0f}));
     hub.SpawnPos = &spawn;
     hub.controller = &stamina;
     hub.PlayerCam = camera.GetComponent<Engine::Camera>();

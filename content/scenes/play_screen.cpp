@@ -1,5 +1,6 @@
 #include "content/scenes/play_screen.h"
 
+#include "content/player_input.h"
 #include "content/scenes/screen_kit.h"
 #include "engine/input/key_code.h"
 #include "engine/scene/object.h"
@@ -80,9 +81,9 @@ void Controls(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_sc
         button.Color = Engine::Rgb(0xffffff, 0.28f);
         return &object;
     };
-    touch("Jump", Engine::KeyCode::Space, Icon::ArrowUp, 210.0f, {90.0f, 80.0f});
-    a_screen.RunButton = touch("Sprint", Engine::KeyCode::LeftShift, Icon::Play, 150.0f, {330.0f, 70.0f});
-    touch("Crouch", Engine::KeyCode('c'), Icon::ArrowDown, 130.0f, {120.0f, 320.0f});
+    touch("Jump", k_jumpKey, Icon::ArrowUp, 210.0f, {90.0f, 80.0f});
+    a_screen.RunButton = touch("Sprint", k_sprintKey, Icon::Play, 150.0f, {330.0f, 70.0f});
+    touch("Crouch", k_crouchKey, Icon::ArrowDown, 130.0f, {120.0f, 320.0f});
     // In the sprint button's place while the stamina refills.
     Engine::Object& refill = Corner(a_world, controls, "RefillHolder", {1.0f, 1.0f}, {150.0f, 150.0f}, {330.0f, 70.0f});
     a_screen.RefillButton =

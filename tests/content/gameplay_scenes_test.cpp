@@ -109,6 +109,8 @@ struct PlayedCourse : OffscreenGame
 
     GameplayUI& Screen() { return static_cast<GameplayUI&>(*GameplayScreen::Instance); }
 
+    PhysicsScene physics{*runtime};
+    NavigationScene navigation{*runtime};
     std::string scene;
     bool pictures;
 };
