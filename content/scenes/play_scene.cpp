@@ -156,7 +156,7 @@ Engine::Prefab CrowdMember(const CharacterLook& a_look)
             return &object;
         };
         Engine::Object* nearLabel = label("NameOnScreen", 2.15f, 0.28f, Engine::Rgb(0xfdf0d5));
-        Engine::Object* farLabel = label("NameOffScreen", 2.6f, 0.7f, Engine::Rgb(0xffc43d));
+        Engine::Object* farLabel = label("NameOffScreen", 2.5f, 0.5f, Engine::Rgb(0xffc43d));
         auto& labels = a_root.AddComponent<NameLabels>();
         labels.Near = nearLabel;
         labels.Far = farLabel;

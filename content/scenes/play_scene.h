@@ -97,7 +97,7 @@ public:
 
     Engine::Ref<Engine::Object> Near;
     Engine::Ref<Engine::Object> Far;
-    float NearDistance = 16.0f; // metres
+    float NearDistance = 22.0f; // metres
     float FarDistance = 45.0f;
 
     void LateUpdate() override;
