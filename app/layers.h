@@ -1,6 +1,6 @@
 #pragma once
 
-// The engine's layers for one run of the program, made over its frame loop: physics, input, the
+// The engine's layers for one run of the program, made over its frame loop: physics, navigation, input, the
 // window with its drawing, the screen widgets, sound and animation. Their frame hooks run in this order
 // in the input step: the window's events, then the widgets (which feed the touch controls into the
 // input), then a script's stick, then the input's frame begins, so that game code reads all of it

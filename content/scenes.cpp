@@ -3,9 +3,9 @@
 #include "content/scenes/animator_demo.h"
 #include "content/scenes/character_examples.h"
 #include "content/scenes/controls.h"
+#include "content/scenes/district.h"
 #include "content/scenes/flat.h"
 #include "content/scenes/fortune_wheel.h"
-#include "content/scenes/gameplay.h"
 #include "content/scenes/loading.h"
 #include "content/scenes/main_menu.h"
 #include "content/scenes/menu_scenes.h"
@@ -30,7 +30,7 @@ void RegisterScenes(Engine::SceneRegistry& a_scenes)
     a_scenes.Register("StressTest", BuildStressTest);
     a_scenes.Register("CharacterExamples", BuildCharacterExamples);
     a_scenes.Register("FortuneWheel", BuildFortuneWheel, 5);
-    a_scenes.Register("GamePlay", BuildGamePlay, 6);
-    a_scenes.Register("SecoundMode", BuildGamePlay, 7);
+    a_scenes.Register("GamePlay", BuildDistrict, 6);
+    a_scenes.Register("SecoundMode", BuildHarbour, 7);
 }
 } // namespace Content

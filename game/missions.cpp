@@ -10,6 +10,8 @@
 #include "engine/ui/graphics.h"
 #include "game/ad_facade.h"
 #include "game/control_switching.h"
+#include "game/crowd.h"
+#include "game/game_manager.h"
 #include "game/game_settings.h"
 #include "game/gameplay_screen.h"
 #include "game/parkour_manager.h"
@@ -269,6 +271,7 @@ void MissionsManager::SetupLevelData()
     Show(panelGamePlay, true);
     ShowLevel();
     Show(loadingBar, false);
+    SetAiPlayers(currentLevel->missionType == MissionType::Checkpoint);
 }
 
 void MissionsManager::Event_CutsceneCom()
@@ -279,6 +282,20 @@ void MissionsManager::Event_CutsceneCom()
     Show(panelGamePlay, true);
     Show(currentLevel->cutsceneData, false);
     ShowLevel();
+    SetAiPlayers(currentLevel->missionType == MissionType::Checkpoint);
+}
+
+void MissionsManager::SetAiPlayers(bool a_atStart) const
+{
+    AI_Manager* crowd = AI_Manager::instance.Get();
+    if (!crowd || GetWorld().ActiveScene().Name != SceneNames{}.GamePlay)
+        return;
+    crowd->DestroyPlayer();
+    Engine::Object* start = currentLevel ? currentLevel->startPoint.Get() : nullptr;
+    if (a_atStart && start)
+        crowd->SpawnAtMissionPoint(*start);
+    else
+        crowd->RandomSpawn();
 }
 
 void MissionsManager::SkipCutscene()
@@ -354,6 +371,7 @@ void MissionsManager::GameWin()
 
 Engine::Routine MissionsManager::WinAnimation(Ref<LevelInfo> a_level)
 {
+    SetAiPlayers(false);
     co_await Engine::NextFrame();
     Show(winPanel, true);
     ParkourManager* hub = ParkourManager::Instance.Get();

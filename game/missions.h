@@ -44,6 +44,7 @@ public:
     Engine::Ref<Engine::Object> questBox;                 // tagged "Loot"
     std::vector<Engine::Ref<Engine::Object>> checkPoints; // in order, tagged "CheckPoint"
     int pickedCP = 0;                                     // checkpoints reached
+    Engine::Ref<Engine::Object> endPoint; // where the crowd runs to and dances during a checkpoint mission
 
     // Hides the checkpoint at pickedCP and shows the next, or runs a_onLast at the last one.
     void ActiveNext_CheckPoint(const std::function<void()>& a_onLast);
@@ -138,6 +139,9 @@ private:
     void ShowCounters(bool a_shown) const;
     void ResumeSound() const;
     Engine::Routine WinAnimation(Engine::Ref<LevelInfo> a_level);
+    // In "GamePlay", the crowd made again: at the level's start for a checkpoint mission, at random
+    // spawn points otherwise. Nothing without a crowd manager.
+    void SetAiPlayers(bool a_atStart) const;
 
     Phase m_phase = Phase::FreePlay;
     bool m_timerHeld = false;

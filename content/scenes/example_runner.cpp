@@ -18,6 +18,8 @@
 #include "motion/animator/search_manager.h"
 #include "motion/animator/trajectory_generator.h"
 
+#include <algorithm>
+
 namespace Content
 {
 namespace
@@ -31,7 +33,8 @@ constexpr float k_predictionEntries = 120.0f; // over the prediction's horizon
 constexpr float k_currentPoseFavour = 0.8f;   // factor on the cost of the pose playing
 } // namespace
 
-Vantrel::VZCharacter& AddExampleRunner(Engine::World& a_world, const Engine::Vec3& a_position, Engine::Object& a_camera)
+Vantrel::VZCharacter& AddExampleRunner(Engine::World& a_world, const Engine::Vec3& a_position, Engine::Object& a_camera,
+                                       std::size_t a_look)
 {
     if (!a_world.FindObjectOfType<Kiv::KivSearchManager>())
         a_world.CreateObject("Motion Search").AddComponent<Kiv::KivSearchManager>();
@@ -48,8 +51,8 @@ Vantrel::VZCharacter& AddExampleRunner(Engine::World& a_world, const Engine::Vec
     wrapper.groundLayers = Engine::k_defaultRaycastLayers;
 
     const auto looks = Characters();
-    Engine::Object& model =
-        a_world.Instantiate(CharacterFigure(looks.front(), EmoteController()), &root.GetTransform());
+    Engine::Object& model = a_world.Instantiate(
+        CharacterFigure(looks[std::min(a_look, looks.size() - 1)], EmoteController()), &root.GetTransform());
     model.SetName("Runner");
     auto& generator = model.AddComponent<Kiv::KivTrajectoryGenerator>();
     generator.m_camTransform = &a_camera;

@@ -7,6 +7,8 @@
 
 #include "engine/scene/world.h"
 
+#include <cstddef>
+
 namespace Vantrel
 {
 class VZCharacter;
@@ -15,6 +17,7 @@ class VZCharacter;
 namespace Content
 {
 // The runner at a_position facing +z, steered relative to a_camera, which is made to follow it.
-Vantrel::VZCharacter& AddExampleRunner(Engine::World& a_world, const Engine::Vec3& a_position,
-                                       Engine::Object& a_camera);
+// a_look picks its figure among Characters().
+Vantrel::VZCharacter& AddExampleRunner(Engine::World& a_world, const Engine::Vec3& a_position, Engine::Object& a_camera,
+                                       std::size_t a_look = 0);
 } // namespace Content

@@ -1,5 +1,7 @@
 #include "tests/content/menu_game.h"
 
+#include "game/parkour_manager.h"
+
 #include "engine/render/render_components.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/daily_rewards.h"
@@ -55,8 +57,13 @@ TEST_F(FirstLaunch, TapsLeadFromTheSplashToPlayAndHomeAgain)
     ASSERT_TRUE(Tap("Play"));
     ASSERT_TRUE(Reach("GamePlay"));
     EXPECT_EQ(GameManager::Instance->carToSpawn, 0);
-    EXPECT_TRUE(Shown("Player"));
+    ASSERT_TRUE(ParkourManager::Instance && ParkourManager::Instance->currentPlayer);
+    EXPECT_EQ(ParkourManager::Instance->currentPlayer.Get(), ParkourManager::Instance->Players[0].Get());
+    EXPECT_TRUE(ParkourManager::Instance->currentPlayer->ActiveInHierarchy());
 
+    ASSERT_TRUE(WaitFor("Start"));
+    ASSERT_TRUE(Tap("Start"));
+    ASSERT_TRUE(Tap("Pause"));
     ASSERT_TRUE(WaitFor("Home"));
     ASSERT_TRUE(Tap("Home"));
     ASSERT_TRUE(Reach("MainMenu"));
