@@ -101,10 +101,10 @@ void BindLayers(Host& a_host, Engine::Runtime& a_runtime, const Options& a_optio
         player.Position = runner->Position;
         player.Yaw = runner->Yaw;
         player.Grounded = runner->Grounded;
-        // The runner of the open scenes only runs: on the ground, in its one mode.
-        player.State = "Locomotion";
+        player.State = runner->State;
         player.Mode = "Locomotion";
         player.Pose = runner->Pose;
+        player.Event = runner->Event;
         player.LeftToe = runner->LeftToe;
         player.RightToe = runner->RightToe;
         player.LeftHand = runner->LeftHand;

@@ -88,17 +88,23 @@ void AddTouchControls(Engine::World& a_world)
 }
 } // namespace
 
-void BuildFlat(Engine::World& a_world)
+Engine::Object& BuildOpenGround(Engine::World& a_world)
 {
     AddLighting(a_world);
     AddGround(a_world);
-    // The player at the origin, facing +z; the camera circles it and the stick is read against the
-    // camera's heading, so the runner comes after the camera.
     Engine::Object& target = a_world.CreateObject("Camera Target");
     Engine::Object& camera = AddCamera(a_world, target);
+    AddTouchControls(a_world);
+    return camera;
+}
+
+void BuildFlat(Engine::World& a_world)
+{
+    // The player at the origin, facing +z; the camera circles it and the stick is read against the
+    // camera's heading, so the runner comes after the camera.
+    Engine::Object& camera = BuildOpenGround(a_world);
     Engine::Object& runner = AddRunner(a_world, Engine::Vec3{0.0f}, 0.0f, &camera);
     camera.GetComponent<Engine::FreeLookCamera>()->Follow = &runner;
-    AddTouchControls(a_world);
 }
 
 void EndlessGround::LateUpdate()

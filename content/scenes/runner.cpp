@@ -1,5 +1,6 @@
 #include "content/scenes/runner.h"
 
+#include "character/character.h"
 #include "content/body/characters.h"
 #include "content/body/skeleton.h"
 #include "content/motion/locomotion_set.h"
@@ -52,6 +53,14 @@ void AddBody(Engine::Object& a_runner, int a_character)
     skin.SetSharedMaterial(CharacterMaterial());
     a_runner.AddComponent<SkinToBones>();
     a_runner.AddComponent<FeetAboveGround>();
+}
+
+const char* CharacterStateName(Vantrel::VZCharacter::CharacterState a_state)
+{
+    static constexpr const char* k_names[] = {"Locomotion", "Parkour", "DedicatedEvent", "JumpingFalling",
+                                              "Landing",    "Shooter", "Melee",          "Climbing"};
+    const auto index = static_cast<size_t>(a_state);
+    return index < std::size(k_names) ? k_names[index] : "Locomotion";
 }
 
 Engine::Vec3 BonePosition(const Engine::Animator& a_animator, Engine::HumanBone a_bone)
@@ -127,6 +136,8 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
     return runner;
 }
 
+void AddRunnerBody(Engine::Object& a_object, int a_character) { AddBody(a_object, a_character); }
+
 void SetRunnerLook(Engine::Object& a_runner, int a_character)
 {
     const auto characters = Characters();
@@ -190,14 +201,21 @@ std::optional<RunnerReadout> ReadRunner(const Engine::World& a_world)
     const Engine::Transform& transform = runner->GetTransform();
     readout.Position = transform.Position();
     readout.Yaw = Engine::EulerAngles(transform.Rotation()).y;
-    if (const auto* wrapper = runner->GetComponent<KivGameplay::CapsuleControllerWrapper>())
+    // The parkour runner keeps its animated figure on a child of the capsule.
+    if (const auto* wrapper = runner->GetComponent<KivGameplay::GenericControllerWrapper>())
         readout.Grounded = wrapper->IsGrounded();
-    if (const auto* animator = runner->GetComponent<Kiv::KivAnimator>())
+    if (const auto* character = runner->GetComponent<Vantrel::VZCharacter>())
+        readout.State = CharacterStateName(character->currentState);
+    if (const auto* animator = runner->GetComponentInChildren<Kiv::KivAnimator>())
     {
-        if (animator->CurrentAnimData())
+        const Kiv::KivAnimData* data = animator->CurrentAnimData();
+        if (data)
             readout.Pose = animator->ChosenPoseId();
+        const int event = animator->CurrentEvent().EventId;
+        if (data && animator->IsEventPlaying() && event >= 0 && static_cast<size_t>(event) < data->EventNames.size())
+            readout.Event = data->EventNames[static_cast<size_t>(event)];
     }
-    if (const auto* body = runner->GetComponent<Engine::Animator>())
+    if (const auto* body = runner->GetComponentInChildren<Engine::Animator>())
     {
         readout.LeftToe = BonePosition(*body, Engine::HumanBone::LeftToes);
         readout.RightToe = BonePosition(*body, Engine::HumanBone::RightToes);
