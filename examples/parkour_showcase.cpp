@@ -173,7 +173,9 @@ void AnimatorSequential::AimHands(const AnimationClipDemoInfo& a_info, const Vec
     {
         const Engine::Transform& box = obstacleObject->GetTransform();
         const Vec3 scale = box.LocalScale();
-        const Vec3 top = box.Position() + Engine::k_up * (scale.y / 2.0f);
+        // Where the top will stand once the box has risen, which it may still be doing.
+        const Vec3 risen{box.Position().x, 0.0f, box.Position().z};
+        const Vec3 top = risen + Engine::k_up * (scale.y / 2.0f);
         const float side = a_info.IKTarget == AnimationClipDemoInfo::IKTargetLocation::Front ? -1.0f : 1.0f;
         handGoalPos = top + Engine::k_forward * (side * scale.z / 2.0f);
     }
