@@ -3,6 +3,7 @@
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
 #include "engine/core/clock.h"
+#include "engine/core/log.h"
 #include "engine/input/input_state.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
@@ -89,6 +90,56 @@ TEST_F(Showcase, AnObstacleRisesWithoutAnEntryClipAndStaysWithoutAnExitClip)
     EXPECT_NEAR(Top(Obstacle), 0.8f, 1e-4f) << "no exit clip: it stays";
 }
 
+TEST_F(Showcase, APlatformLiftsTheCharacterAndSinksWithIt)
+{
+    AnimationClipDemoInfo drop;
+    drop.clip = Clip("Drop", 1.0f);
+    drop.exitClip = Clip("Exit", 1.0f);
+    drop.platformFrontEdge = {0.0f, 1.5f, -1.0f};
+    drop.platformBackEdge = {0.0f, 1.5f, 1.0f};
+    drop.obstacleFrontEdge = {0.0f, 1.0f, 2.0f};
+    drop.obstacleBackEdge = {0.0f, 1.0f, 2.5f};
+    Play(drop);
+    EXPECT_NEAR(Top(Platform), 0.0f, 1e-4f);
+    EXPECT_TRUE(Platform.ActiveSelf());
+    float lowest = 1.0f;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        TheRuntime.RunFrames(1);
+        lowest = std::min(lowest, CharacterY());
+        EXPECT_NEAR(CharacterY(), std::max(Top(Platform), 0.0f), 1e-4f) << "rides on the top";
+    }
+    EXPECT_GE(lowest, 0.0f);
+    Seconds(0.4f);
+    EXPECT_NEAR(CharacterY(), 1.5f, 1e-4f);
+    // The exit clip starts at 1 s; the platform is down 0.1 s before it ends, with the character,
+    // and the obstacle sinks without moving the character again.
+    Seconds(0.55f);
+    EXPECT_GT(CharacterY(), 0.0f);
+    EXPECT_LT(CharacterY(), 1.5f);
+    Seconds(0.75f);
+    EXPECT_NEAR(CharacterY(), 0.0f, 1e-3f);
+    EXPECT_NEAR(Top(Platform), -1.5f, 1e-3f) << "a whole height below the ground";
+    EXPECT_NEAR(Top(Obstacle), -1.0f, 1e-3f);
+}
+
+// An exit clip shorter than the platform's lead leaves it no time to sink: it goes down at once
+// and the move still ends.
+TEST_F(Showcase, AnExitTooShortToSinkThePlatformEndsTheMove)
+{
+    Engine::LogCapture log;
+    AnimationClipDemoInfo drop;
+    drop.clip = Clip("Drop", 0.6f);
+    drop.exitClip = Clip("Exit", 0.05f);
+    drop.platformFrontEdge = {0.0f, 1.0f, -1.0f};
+    drop.platformBackEdge = {0.0f, 1.0f, 1.0f};
+    Play(drop);
+    Seconds(1.5f);
+    EXPECT_NEAR(Top(Platform), -1.0f, 1e-4f);
+    EXPECT_NEAR(CharacterY(), 0.0f, 1e-4f);
+    EXPECT_TRUE(log.Contains("Play, not crossfade")) << "the move ran to its end";
+}
+
 TEST_F(Showcase, TheObstacleSinksOverItsLastThirdOfASecond)
 {
     struct Row
@@ -173,6 +224,18 @@ TEST_F(Showcase, KeysToggleQuarterSpeedAndBringTheCharacterHome)
     Press(Engine::KeyCode::Digit2);
     Press(Engine::KeyCode::Space);
     EXPECT_FALSE(Sequence->currentlyPlaying);
+}
+
+TEST_F(Showcase, TheListPlaysAgainAndAgain)
+{
+    Engine::LogCapture log;
+    AnimationClipDemoInfo move;
+    move.clip = Clip("Move", 0.5f);
+    Sequence->clipInfos = {std::make_shared<AnimationClipDemoInfo>(move), nullptr};
+    Sequence->autoplayOnRun = true;
+    Seconds(2.0f);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Message, "PLAYING2: Move dur 0.5"), 4);
+    EXPECT_TRUE(Sequence->currentlyPlaying);
 }
 
 TEST_F(Showcase, CompanionsFollowPinReplayAndCycle)
