@@ -173,10 +173,10 @@ void WatchFromTheSide(Engine::Object& a_camera, Engine::Object& a_runner)
         look->SetEnabled(false);
     auto& follow = a_camera.AddComponent<Vantrel::CameraSmoothFollow>();
     follow.target = &a_runner;
-    follow.offset = {5.5f, 1.4f, 1.0f};
+    follow.offset = {7.5f, 1.8f, 1.0f};
     follow.smoothTime = 0.35f;
     a_camera.GetTransform().SetPositionAndRotation(a_runner.GetTransform().Position() + follow.offset,
-                                                   Engine::Euler({6.0f, -90.0f, 0.0f}));
+                                                   Engine::Euler({4.0f, -90.0f, 0.0f}));
 }
 
 Engine::Text& AddScreen(Engine::World& a_world)
