@@ -2,6 +2,7 @@
 
 #include "app/layers.h"
 #include "content/obstacles.h"
+#include "content/scenes/player.h"
 #include "content/scenes/runner.h"
 #include "engine/scene/runtime.h"
 #include "game/economy.h"
@@ -103,8 +104,14 @@ void BindLayers(Host& a_host, Engine::Runtime& a_runtime, const Options& a_optio
         player.Grounded = runner->Grounded;
         player.State = runner->State;
         player.Mode = "Locomotion";
-        player.Pose = runner->Pose;
         player.Event = runner->Event;
+        if (const std::optional<Content::PlayerReadout> character = Content::ReadPlayer(world))
+        {
+            player.State = character->State;
+            player.Mode = character->Mode;
+            player.Event = character->Event;
+        }
+        player.Pose = runner->Pose;
         player.LeftToe = runner->LeftToe;
         player.RightToe = runner->RightToe;
         player.LeftHand = runner->LeftHand;

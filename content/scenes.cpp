@@ -1,5 +1,7 @@
 #include "content/scenes.h"
 
+#include "content/scenes/animator_demo.h"
+#include "content/scenes/character_examples.h"
 #include "content/scenes/controls.h"
 #include "content/scenes/flat.h"
 #include "content/scenes/fortune_wheel.h"
@@ -10,6 +12,7 @@
 #include "content/scenes/playground.h"
 #include "content/scenes/showcase.h"
 #include "content/scenes/splash.h"
+#include "content/scenes/stress_test.h"
 #include "engine/scene/scene_registry.h"
 
 namespace Content
@@ -25,6 +28,9 @@ void RegisterScenes(Engine::SceneRegistry& a_scenes)
     a_scenes.Register("Playground", BuildPlayground);
     a_scenes.Register("Showcase", BuildShowcase);
     a_scenes.Register("Controls", BuildControls);
+    a_scenes.Register("AnimatorDemo", BuildAnimatorDemo);
+    a_scenes.Register("StressTest", BuildStressTest);
+    a_scenes.Register("CharacterExamples", BuildCharacterExamples);
     a_scenes.Register("FortuneWheel", BuildFortuneWheel, 5);
     a_scenes.Register("GamePlay", BuildGamePlay, 6);
     a_scenes.Register("SecoundMode", BuildGamePlay, 7);

@@ -90,7 +90,7 @@ MoveClip Over(const std::string& a_name, bool a_running, const Authored& a_box, 
     const float f = a_box.Front;
     const float back = f + a_box.Depth;
     const float land = back + (a_fence ? 0.8f : 0.8f);
-    const float lift = h - 0.7f;             // hips above standing as the hands come down on the top
+    const float lift = h - 0.75f;            // hips above standing as the hands come down on the top
     const float s = a_running ? 1.0f : 1.5f; // a standing start takes longer
     const float t1 = 0.32f * s, t2 = t1 + 0.16f * s, t3 = t2 + 0.2f * s;
     std::vector<MoveKey> keys;
@@ -99,7 +99,7 @@ MoveClip Over(const std::string& a_name, bool a_running, const Authored& a_box, 
     keys.push_back(plant);
     // Hands on the front edge, the hips high over it and the knees drawn up.
     // Leaning well over the top, so that the hands reach down to it.
-    MoveKey hands = Pose(t1, f, -lift, 55.0f, {0.15f, h + 0.05f}, {-0.05f, h + 0.15f}, 80.0f, 10.0f);
+    MoveKey hands = Pose(t1, f, -lift, 65.0f, {0.15f, h + 0.05f}, {-0.05f, h + 0.15f}, 85.0f, 10.0f);
     hands.LeftPitch = hands.RightPitch = -20.0f;
     keys.push_back(hands);
     MoveKey clear = Pose(t2, back, -lift - 0.15f, 25.0f, {0.35f, h + 0.1f}, {0.3f, h + 0.2f}, 45.0f, 20.0f);

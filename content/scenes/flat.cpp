@@ -1,6 +1,7 @@
 #include "content/scenes/flat.h"
 
 #include "content/look.h"
+#include "content/scenes/player.h"
 #include "content/scenes/runner.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/collider.h"
@@ -85,6 +86,7 @@ void AddTouchControls(Engine::World& a_world)
     Engine::Object& stick = a_world.CreateObject("Stick", &canvas.GetTransform());
     Engine::RectTransform::Of(stick).Anchor({0.0f, 1.0f}, {340.0f, 340.0f}, {90.0f, 70.0f});
     stick.AddComponent<Engine::TouchStick>();
+    AddMoveButtons(canvas);
 }
 } // namespace
 

@@ -18,6 +18,9 @@ class World;
 namespace Content
 {
 void BuildFlat(Engine::World& a_world);
+// Flat without its runner: the sky, the ground, the camera (returned, following a target at the
+// origin) and the touch controls, for scenes that stand their own characters on it.
+Engine::Object& BuildOpenGround(Engine::World& a_world);
 
 // Flat without its player: the light, the endless ground, the touch controls and the main camera,
 // which it returns with nothing to follow yet.

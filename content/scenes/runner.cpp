@@ -1,18 +1,19 @@
 #include "content/scenes/runner.h"
 
 #include "character/character.h"
+#include "character/character_controller_wrapper.h"
 #include "content/body/characters.h"
 #include "content/body/skeleton.h"
 #include "content/motion/locomotion_set.h"
 #include "content/motion/motion_assets.h"
 #include "content/motion/motion_database.h"
+#include "content/scenes/player.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/character_controller.h"
 #include "engine/render/render_components.h"
 #include "engine/scene/world.h"
-#include "motion/animator/controller_wrapper.h"
 #include "motion/animator/kiv_animator.h"
 #include "motion/animator/root_motion.h"
 #include "motion/animator/search_manager.h"
@@ -84,7 +85,10 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
     capsule.SetHeight(k_capsuleHeight);
     capsule.SetRadius(k_capsuleRadius);
     capsule.SetCenter({0.0f, k_capsuleHeight * 0.5f, 0.0f});
-    auto& wrapper = runner.AddComponent<KivGameplay::CapsuleControllerWrapper>();
+    auto& wrapper = runner.AddComponent<KivGameplay::VZCharacterControllerWrapper>();
+    // Made before the generator: the character hands the stick over in its update, so the
+    // prediction of the same frame already follows it.
+    runner.AddComponent<Vantrel::VZCharacter>();
     AddBody(runner, a_character);
 
     // The stick's axes, for every generator that reads them.
@@ -104,7 +108,6 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
 
     auto& applicator = runner.AddComponent<Kiv::KivRootMotionApplicator>();
     applicator.SetControllerWrapper(&wrapper);
-    applicator.SetEnableGravity(true);
 
     auto& animator = runner.AddComponent<Kiv::KivAnimator>();
     animator.m_rootMotionMode = Kiv::EKivRootMotion::RootMotionApplicator;
@@ -133,6 +136,7 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
         s_told = true;
         animator.SetEnabled(false);
     }
+    MakePlayer(runner, a_camera);
     return runner;
 }
 
