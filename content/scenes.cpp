@@ -10,6 +10,7 @@
 #include "content/scenes/main_menu.h"
 #include "content/scenes/menu_scenes.h"
 #include "content/scenes/playground.h"
+#include "content/scenes/showcase.h"
 #include "content/scenes/splash.h"
 #include "content/scenes/stress_test.h"
 #include "engine/scene/scene_registry.h"
@@ -25,6 +26,7 @@ void RegisterScenes(Engine::SceneRegistry& a_scenes)
     a_scenes.Register("CharacterSelection", BuildCharacterSelection, 4);
     a_scenes.Register("Flat", BuildFlat);
     a_scenes.Register("Playground", BuildPlayground);
+    a_scenes.Register("Showcase", BuildShowcase);
     a_scenes.Register("Controls", BuildControls);
     a_scenes.Register("AnimatorDemo", BuildAnimatorDemo);
     a_scenes.Register("StressTest", BuildStressTest);
