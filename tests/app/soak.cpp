@@ -104,9 +104,15 @@ public:
     std::optional<std::string> Act(std::int64_t a_frame, std::set<std::string>& a_tapped)
     {
         m_frame = a_frame;
+        // With a player to run, buttons wait longer, so that play gets its share of the time.
+        const bool playing = m_host.Trace.Player().has_value();
+        const auto tapWait = [this, playing] { return playing ? m_draws.Range(300, 2400) : m_draws.Range(8, 90); };
+        if (playing != m_playing)
+            m_nextTap = a_frame + tapWait();
+        m_playing = playing;
         if (a_frame >= m_nextTap)
         {
-            m_nextTap = a_frame + m_draws.Range(8, 90);
+            m_nextTap = a_frame + tapWait();
             std::vector<std::string> buttons = m_host.Trace.Buttons();
             if (!buttons.empty())
             {
@@ -203,6 +209,7 @@ private:
     std::ofstream& m_script;
     std::int64_t m_frame = 0;
     std::int64_t m_nextTap = 30;
+    bool m_playing = false;
     std::int64_t m_nextStick = 60;
     std::int64_t m_nextKey = 90;
     std::int64_t m_nextTouch = 120;

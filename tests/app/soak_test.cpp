@@ -101,7 +101,8 @@ TEST(SoakThreaded, TheProgramReplaysARandomRunToTheSameTrace)
 
 // By hand: PARKOUR_SOAK_SECONDS of game time for each of PARKOUR_SOAK_SEEDS ("1,2,3"), played as
 // launches of at most 20 minutes on one data folder a seed, the network state turning with the
-// seed. Prints a line for each launch.
+// seed. Prints a line for each launch. PARKOUR_SOAK_STUCK_SECONDS sets how long an unchanging
+// screen may last.
 TEST(Soak, LongRunByHand)
 {
     const char* seconds = std::getenv("PARKOUR_SOAK_SECONDS");
@@ -128,6 +129,8 @@ TEST(Soak, LongRunByHand)
                                   .Frames = std::min(k_launch, total - played),
                                   .Network = network,
                                   .Folder = folder};
+            if (const char* stuck = std::getenv("PARKOUR_SOAK_STUCK_SECONDS"))
+                settings.StuckFrames = std::llround(std::stod(stuck) * 60.0);
             const SoakReport report = RunSoak(settings);
             played += std::max<std::int64_t>(report.Frames, 1);
             const std::string text = Describe(settings, report);
@@ -142,6 +145,7 @@ TEST(Soak, LongRunByHand)
                 std::fputs(fmt::format("  kept in {}\n", kept.string()).c_str(), stdout);
             }
         }
+        std::filesystem::remove_all(folder);
     }
 }
 } // namespace
