@@ -257,6 +257,35 @@ private:
 };
 } // namespace
 
+struct GameRun::State
+{
+    State(const std::filesystem::path& a_data, int a_workers) : jobs(a_workers), runtime({.FixedFrames = true})
+    {
+        Content::RegisterScenes(runtime.GetWorld().Scenes());
+        device.emplace(runtime, Engine::DeviceOptions{.DataFolder = a_data, .Headless = true, .Scripted = true});
+        services.emplace(runtime, *device);
+        App::BindLayers(host, runtime, App::Options{.Headless = true});
+    }
+
+    Engine::JobSystem jobs;
+    Engine::Runtime runtime;
+    std::optional<Engine::Device> device;
+    std::optional<Engine::Services> services;
+    App::Host host; // its layers go first, shutting the world down while the services exist
+};
+
+GameRun::GameRun(const std::filesystem::path& a_data, std::uint64_t a_seed, int a_workers)
+{
+    ResetRunStatics();
+    Engine::Random::Global().Seed(a_seed);
+    m_state = std::make_unique<State>(a_data, a_workers);
+}
+
+GameRun::~GameRun() = default;
+
+Engine::Runtime& GameRun::Runtime() { return m_state->runtime; }
+App::Host& GameRun::Host() { return m_state->host; }
+
 const char* ToString(SoakNetwork a_network)
 {
     switch (a_network)
@@ -283,18 +312,11 @@ SoakReport RunSoak(const SoakSettings& a_settings)
     std::ofstream script(report.Script, std::ios::trunc);
     script << fmt::format("# seed {}, {}\n", a_settings.Seed, ToString(a_settings.Network));
 
-    // As the program sets a run up.
-    ResetRunStatics();
     Engine::LogCapture log;
-    Engine::Random::Global().Seed(a_settings.Seed);
-    Engine::JobSystem jobs(a_settings.Workers);
-    Engine::Runtime runtime({.FixedFrames = true});
+    GameRun run(data, a_settings.Seed, a_settings.Workers);
+    Engine::Runtime& runtime = run.Runtime();
     Engine::World& world = runtime.GetWorld();
-    Content::RegisterScenes(world.Scenes());
-    Engine::Device device(runtime, {.DataFolder = data, .Headless = true, .Scripted = true});
-    Engine::Services services(runtime, device);
-    App::Host host;
-    App::BindLayers(host, runtime, App::Options{.Headless = true});
+    App::Host& host = run.Host();
     std::optional<App::TraceWriter> trace;
     trace.emplace(report.Trace, host.Trace);
     if (!runtime.StartIn("Splash"))

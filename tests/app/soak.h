@@ -8,12 +8,42 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+namespace App
+{
+struct Host;
+}
+
+namespace Engine
+{
+class Runtime;
+}
+
 namespace Testing
 {
+// One run of the program in this process, set up as the program sets it up: headless, the game's
+// seed, the workers, the device over a_data with the services after it, then the layers. Statics
+// that last for one run of the program are reset first, so that runs in one process start alike.
+class GameRun
+{
+public:
+    GameRun(const std::filesystem::path& a_data, std::uint64_t a_seed, int a_workers);
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    Engine::Runtime& Runtime();
+    App::Host& Host();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
 enum class SoakNetwork
 {
     Offline,    // no services.json: a scripted run's device stays offline
@@ -55,8 +85,7 @@ struct SoakReport
     std::filesystem::path Trace;
 };
 
-// Plays one run of the program in this process. Statics that last for one run of the program are
-// reset first, so that runs in one process start alike.
+// Plays one run of the program in this process (a GameRun) from the splash.
 SoakReport RunSoak(const SoakSettings& a_settings);
 
 // Resident memory of this process, in bytes (0 when it cannot be read).
