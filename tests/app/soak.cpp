@@ -341,7 +341,7 @@ SoakReport RunSoak(const SoakSettings& a_settings)
         report.Frames = frame;
         const Engine::Clock& clock = world.Time();
         const std::string scene = world.ActiveScene().Name;
-        report.Scenes.insert(scene);
+        ++report.SceneFrames[scene];
         trace->Write({clock.FrameCount(), clock.GameTime(), clock.TimeScale(), scene});
 
         if (!std::isfinite(clock.GameTime()) || !std::isfinite(clock.TimeScale()))

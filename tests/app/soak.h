@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -78,9 +79,9 @@ struct SoakReport
     std::vector<SoakFinding> Findings; // in frame order; each kind of fault once a stretch
     std::int64_t Frames = 0;           // frames played; fewer than asked when the game quit
     bool Quit = false;
-    std::set<std::string> Scenes;    // every scene that was active
-    std::set<std::string> Buttons;   // every button that was tapped
-    std::set<std::string> LogErrors; // distinct error lines of the log
+    std::map<std::string, std::int64_t> SceneFrames; // frames played in each scene
+    std::set<std::string> Buttons;                   // every button that was tapped
+    std::set<std::string> LogErrors;                 // distinct error lines of the log
     std::filesystem::path Script;
     std::filesystem::path Trace;
 };

@@ -27,10 +27,13 @@ std::filesystem::path Folder(const std::string& a_name)
 
 std::string Describe(const SoakSettings& a_settings, const SoakReport& a_report)
 {
+    std::vector<std::string> scenes;
+    for (const auto& [scene, frames] : a_report.SceneFrames)
+        scenes.push_back(fmt::format("{} {:.0f} s", scene, double(frames) / 60.0));
     std::string text =
         fmt::format("seed {}, {}, {} of {} frames{}; scenes [{}]; tapped [{}]\n", a_settings.Seed,
                     ToString(a_settings.Network), a_report.Frames, a_settings.Frames, a_report.Quit ? " (quit)" : "",
-                    fmt::join(a_report.Scenes, ", "), fmt::join(a_report.Buttons, ", "));
+                    fmt::join(scenes, ", "), fmt::join(a_report.Buttons, ", "));
     for (const SoakFinding& finding : a_report.Findings)
         text += fmt::format("  frame {}: {}\n", finding.Frame, finding.What);
     for (const std::string& error : a_report.LogErrors)
@@ -62,7 +65,8 @@ TEST(Soak, RandomPlayFromTheSplashMeetsNoFault)
                                     .Folder = Folder(fmt::format("ci_{}", row.Seed))};
         const SoakReport report = RunSoak(settings);
         EXPECT_TRUE(report.Findings.empty()) << Describe(settings, report);
-        scenes.insert(report.Scenes.begin(), report.Scenes.end());
+        for (const auto& [scene, frames] : report.SceneFrames)
+            scenes.insert(scene);
         std::filesystem::remove_all(settings.Folder);
     }
     EXPECT_TRUE(scenes.contains("MainMenu")) << fmt::format("{}", fmt::join(scenes, ", "));
