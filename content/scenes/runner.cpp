@@ -198,7 +198,10 @@ void FeetAboveGround::OnAnimatorIK(int)
 
 std::optional<RunnerReadout> ReadRunner(const Engine::World& a_world)
 {
+    // The play scenes hold a runner for every look, named after it, and show the chosen one.
     const Engine::Object* runner = a_world.Find(k_runnerName);
+    if (!runner)
+        runner = a_world.FindWithTag(k_runnerName);
     if (!runner)
         return std::nullopt;
     RunnerReadout readout;

@@ -65,7 +65,11 @@ class DeterminismThreaded : public Program, public testing::WithParamInterface<c
 TEST_P(DeterminismThreaded, TheSameScriptGivesTheSameTraceWithAnyNumberOfWorkers)
 {
     const std::string scene = GetParam();
-    Write("course.txt", k_course);
+    // The play scenes open on their objective panel, which Start closes.
+    std::string course = k_course;
+    if (scene != "Flat")
+        course.insert(course.find('\n') + 1, "2 tap Start\n");
+    Write("course.txt", course);
     std::vector<std::string> traces;
     for (const char* workers : {"0", "0", "8"})
     {
