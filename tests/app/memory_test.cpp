@@ -63,6 +63,9 @@ TEST(Memory, AHundredSceneChangesHoldNoMoreThanTheFirstRound)
         for (std::size_t next = 0; changes < 100; next = (next + 1) % scenes.size())
         {
             ASSERT_TRUE(GameManager::Instance.Get());
+            // A play scene opens paused on its objective panel; leaving it, as its home button does,
+            // runs time again.
+            world.Time().SetTimeScale(1.0f);
             GameManager::Instance->PreviousScene = world.ActiveScene().BuildIndex;
             GameManager::Instance->LoadScene(scenes[next]);
             ASSERT_TRUE(reach(scenes[next])) << "change " << changes << " to " << scenes[next];
