@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -202,8 +203,16 @@ struct SettingsStore::Database
                 break;
             }
             case SQLITE_FLOAT:
-                a_values[std::move(key)] = static_cast<float>(sqlite3_column_double(statement, 1));
+            {
+                // Beyond the float range there is no value the store could hand back in its place;
+                // an infinity was stored as such.
+                const double value = sqlite3_column_double(statement, 1);
+                if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+                    ++skipped;
+                else
+                    a_values[std::move(key)] = static_cast<float>(value);
                 break;
+            }
             case SQLITE_TEXT:
                 a_values[std::move(key)] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
                                                        static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)));
