@@ -119,6 +119,13 @@ struct SettingsStore::Database
         sqlite3_busy_timeout(Handle, k_busyTimeoutMs);
         // Reading the header is the first thing that touches the file, so damage shows here.
         const std::string check = Single("PRAGMA quick_check", code);
+        // The file opened for writing, so a plain error in reading it (a schema format this library
+        // does not know, say) is the content's fault, not the folder's.
+        if ((code & 0xff) == SQLITE_ERROR)
+        {
+            Fail(code);
+            return OpenOutcome::Damaged;
+        }
         if (code != SQLITE_OK)
             return Fail(code);
         if (check != "ok")

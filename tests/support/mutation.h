@@ -52,13 +52,17 @@ inline ::testing::AssertionResult ClearRefusal(const Engine::LoadError& a_error,
 }
 
 // Feeds a_count inputs, seeds 1 to a_count, to a_feed(seed) and says how long it took. With
-// PARKOUR_FUZZ_TRACE set each seed is printed before it is fed, to find the one that crashed.
+// PARKOUR_FUZZ_TRACE set each seed is printed before it is fed, to find the one that crashed;
+// PARKOUR_FUZZ_SEED feeds that one seed alone, to look at it again.
 template <class Feed>
 void FeedSeeds(std::string_view a_reader, std::size_t a_count, Feed&& a_feed)
 {
     const bool trace = std::getenv("PARKOUR_FUZZ_TRACE") != nullptr;
+    const char* only = std::getenv("PARKOUR_FUZZ_SEED");
+    const std::uint64_t first = only != nullptr ? std::strtoull(only, nullptr, 10) : 1;
+    const std::uint64_t last = only != nullptr ? first : a_count;
     const auto start = std::chrono::steady_clock::now();
-    for (std::uint64_t seed = 1; seed <= a_count; ++seed)
+    for (std::uint64_t seed = first; seed <= last; ++seed)
     {
         if (trace)
             std::fprintf(stderr, "%.*s seed %llu\n", static_cast<int>(a_reader.size()), a_reader.data(),
@@ -69,7 +73,8 @@ void FeedSeeds(std::string_view a_reader, std::size_t a_count, Feed&& a_feed)
             return;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.*s: %zu inputs in %.2f s\n", static_cast<int>(a_reader.size()), a_reader.data(), a_count, seconds);
+    std::printf("%.*s: %llu inputs in %.2f s\n", static_cast<int>(a_reader.size()), a_reader.data(),
+                static_cast<unsigned long long>(last - first + 1), seconds);
 }
 
 inline Bytes ToBytes(std::string_view a_text)

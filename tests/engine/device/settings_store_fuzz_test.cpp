@@ -104,6 +104,9 @@ TEST(SettingsStoreFuzzThreaded, DamagedFilesOpenAndTheStoreGoesOnStoring)
                              }
                              const SettingsStore reopened(folder.Path());
                              EXPECT_EQ(reopened.GetInt("Written"), static_cast<int>(a_seed));
+                             if (HasFailure())
+                                 for (const LogLine& line : log.Lines())
+                                     ADD_FAILURE() << line.Text;
                          });
 }
 } // namespace
