@@ -98,6 +98,25 @@ TEST_F(BakeFileFixture, FailuresNameTheFileAndLeaveTheDatabase)
              Write(a_f / "settings.json", text);
          },
          "settings.json"},
+        // Once played a looping entry out clip after clip for ever.
+        {"a trajectory time beyond reach",
+         [](const fs::path& a_f)
+         {
+             std::string text = Read(a_f / "settings.json");
+             const std::string times = "[-0.3, 0.3, 0.6, 1.0]";
+             text.replace(text.find(times), times.size(), "[-1e30, 0.3, 0.6, 1.0]");
+             Write(a_f / "settings.json", text);
+         },
+         "settings.json"},
+        {"a pose interval below a millisecond",
+         [](const fs::path& a_f)
+         {
+             std::string text = Read(a_f / "settings.json");
+             const std::string interval = "\"m_poseInterval\": 0.1";
+             text.replace(text.find(interval), interval.size(), "\"m_poseInterval\": 1e-30");
+             Write(a_f / "settings.json", text);
+         },
+         "settings.json"},
     };
     for (const Case& c : cases)
     {
