@@ -2,6 +2,7 @@
 
 #include "app/layers.h"
 #include "content/obstacles.h"
+#include "content/scenes/player.h"
 #include "content/scenes/runner.h"
 #include "engine/scene/runtime.h"
 #include "game/economy.h"
@@ -101,9 +102,15 @@ void BindLayers(Host& a_host, Engine::Runtime& a_runtime, const Options& a_optio
         player.Position = runner->Position;
         player.Yaw = runner->Yaw;
         player.Grounded = runner->Grounded;
-        // The runner of the open scenes only runs: on the ground, in its one mode.
-        player.State = "Locomotion";
+        player.State = runner->State;
         player.Mode = "Locomotion";
+        player.Event = runner->Event;
+        if (const std::optional<Content::PlayerReadout> character = Content::ReadPlayer(world))
+        {
+            player.State = character->State;
+            player.Mode = character->Mode;
+            player.Event = character->Event;
+        }
         player.Pose = runner->Pose;
         player.LeftToe = runner->LeftToe;
         player.RightToe = runner->RightToe;

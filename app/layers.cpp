@@ -28,6 +28,7 @@ std::unique_ptr<Engine::Window> OpenWindow(bool a_headless, int a_width, int a_h
 Layers::Layers(Engine::Runtime& a_runtime, bool a_headless, int a_width, int a_height)
     : m_runtime(a_runtime),
       m_physics(a_runtime),
+      m_navigation(a_runtime),
       m_windowInput(m_input),
       m_window(OpenWindow(a_headless, a_width, a_height))
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The engine's layers for one run of the program, made over its frame loop: physics, input, the
+// The engine's layers for one run of the program, made over its frame loop: physics, navigation, input, the
 // window with its drawing, the screen widgets, sound and animation. Their frame hooks run in this order
 // in the input step: the window's events, then the widgets (which feed the touch controls into the
 // input), then a script's stick, then the input's frame begins, so that game code reads all of it
@@ -8,6 +8,7 @@
 
 #include "app/window_input.h"
 #include "engine/input/input_state.h"
+#include "engine/navigation/navigation_scene.h"
 #include "engine/physics/physics_scene.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
@@ -31,6 +32,7 @@ public:
     Layers& operator=(const Layers&) = delete;
 
     Engine::PhysicsScene& Physics() { return m_physics; }
+    Engine::NavigationScene& Navigation() { return m_navigation; }
     Engine::InputState& Input() { return m_input; }
     Engine::Window& GetWindow() { return *m_window; }
     Engine::RenderSystem& Render() { return *m_render; }
@@ -48,6 +50,7 @@ private:
 
     Engine::Runtime& m_runtime;
     Engine::PhysicsScene m_physics;
+    Engine::NavigationScene m_navigation; // without a mesh until a scene builds one
     Engine::InputState m_input;
     WindowInput m_windowInput;
     std::unique_ptr<Engine::Window> m_window;

@@ -64,8 +64,4 @@ Engine::Vec3 VZCharacter_MovementHelper::StandingJumpInput()
         return character->inputScheme->GetRawWorldSpaceInputVectorNoCache();
     return kivTrajectoryGenerator ? kivTrajectoryGenerator->LinearInputVector : Engine::Vec3{0.0f};
 }
-
-void VZCharacter_MovementHelper::AttachStrafePostProcessor() {}
-
-void VZCharacter_MovementHelper::SetStrafePostProcessorActive(bool /*a_active*/) {}
 } // namespace Vantrel

@@ -7,6 +7,7 @@
 // fall and the three landings.
 
 #include "character/character.h"
+#include "character/input_scheme.h"
 #include "engine/core/listeners.h"
 #include "engine/core/math.h"
 #include "engine/scene/ref.h"
@@ -23,8 +24,6 @@ enum class EKivRootMotion : std::int32_t;
 
 namespace Vantrel
 {
-class VZInputVectorPostProcessorBase;
-
 // Walk, run and sprint favour tags by the input's magnitude and the sprint switch.
 class VZLocomotionTagController
 {
@@ -66,6 +65,25 @@ private:
     void SetMultiplier();
 };
 
+// Turns the input by the camera's heading while a strafe target has taken the camera from the
+// trajectory generator.
+class CustomStrafeIVPP : public Engine::AssetOf<CustomStrafeIVPP, VZInputVectorPostProcessorBase>
+{
+public:
+    static constexpr std::string_view k_assetType = "CustomStrafeIVPP";
+
+    Engine::Ref<Engine::Object> camTransform;
+
+    void PostProcessInputVector(VZInputSchemeBase& inputScheme, Engine::Vec3& inputVectorLocalSpace) override;
+
+    template <class A>
+    void Fields(A& a)
+    {
+        VZInputVectorPostProcessorBase::Fields(a);
+        a.RunTime("camTransform", camTransform);
+    }
+};
+
 class VZCharacter_MovementHelper : public VZCharacterHelper
 {
 public:
@@ -86,7 +104,7 @@ public:
     CharacterMode currentMode = CharacterMode::Locomotion;
     CharacterMode lastMode = CharacterMode::Locomotion;
     Engine::Ref<Engine::Object> strafeTarget;
-    std::shared_ptr<VZInputVectorPostProcessorBase> strafeIVPP; // made by the first strafe target
+    std::shared_ptr<CustomStrafeIVPP> strafeIVPP; // made by the first strafe target
     Engine::Ref<Engine::Object> strafeBackupCameraTransform;
     std::unique_ptr<VZLocomotionTagController> speedRamp;
     bool wasGrounded = true;

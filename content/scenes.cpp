@@ -1,13 +1,17 @@
 #include "content/scenes.h"
 
+#include "content/scenes/animator_demo.h"
+#include "content/scenes/character_examples.h"
 #include "content/scenes/controls.h"
+#include "content/scenes/district.h"
 #include "content/scenes/flat.h"
 #include "content/scenes/fortune_wheel.h"
-#include "content/scenes/gameplay.h"
 #include "content/scenes/loading.h"
 #include "content/scenes/main_menu.h"
 #include "content/scenes/menu_scenes.h"
+#include "content/scenes/playground.h"
 #include "content/scenes/splash.h"
+#include "content/scenes/stress_test.h"
 #include "engine/scene/scene_registry.h"
 
 namespace Content
@@ -20,9 +24,13 @@ void RegisterScenes(Engine::SceneRegistry& a_scenes)
     a_scenes.Register("ModeSelection", BuildModeSelection, 3);
     a_scenes.Register("CharacterSelection", BuildCharacterSelection, 4);
     a_scenes.Register("Flat", BuildFlat);
+    a_scenes.Register("Playground", BuildPlayground);
     a_scenes.Register("Controls", BuildControls);
+    a_scenes.Register("AnimatorDemo", BuildAnimatorDemo);
+    a_scenes.Register("StressTest", BuildStressTest);
+    a_scenes.Register("CharacterExamples", BuildCharacterExamples);
     a_scenes.Register("FortuneWheel", BuildFortuneWheel, 5);
-    a_scenes.Register("GamePlay", BuildGamePlay, 6);
-    a_scenes.Register("SecoundMode", BuildGamePlay, 7);
+    a_scenes.Register("GamePlay", BuildDistrict, 6);
+    a_scenes.Register("SecoundMode", BuildHarbour, 7);
 }
 } // namespace Content

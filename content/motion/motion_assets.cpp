@@ -1,5 +1,7 @@
 #include "content/motion/motion_assets.h"
 
+#include "content/parkour_settings.h"
+
 #include "content/body/skeleton.h"
 #include "content/motion/bvh_writer.h"
 #include "content/motion/gait.h"
@@ -212,8 +214,14 @@ const std::vector<std::string>& MotionUserTagNames()
 
 const std::vector<std::string>& MotionEventNames()
 {
-    static const std::vector<std::string> names = {"Turn90_Left", "Turn90_Right", "Turn180_Left",   "Turn180_Right",
-                                                   k_jumpEvent,   k_landEvent,    k_landHeavyEvent, k_landRollEvent};
+    static const std::vector<std::string> names = []
+    {
+        std::vector<std::string> all = {"Turn90_Left", "Turn90_Right", "Turn180_Left",   "Turn180_Right",
+                                        k_jumpEvent,   k_landEvent,    k_landHeavyEvent, k_landRollEvent};
+        for (const ParkourMove& move : ParkourMoves())
+            all.push_back(move.Name);
+        return all;
+    }();
     return names;
 }
 

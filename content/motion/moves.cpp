@@ -1,6 +1,7 @@
 #include "content/motion/moves.h"
 
 #include "content/body/skeleton.h"
+#include "content/motion/parkour_moves.h"
 #include "engine/animation/two_bone_ik.h"
 
 #include <fmt/format.h>
@@ -36,6 +37,7 @@ MoveKey Between(const MoveKey& a, const MoveKey& b, float a_time)
     MoveKey k;
     k.Time = a_time;
     k.Forward = mix(a.Forward, b.Forward);
+    k.Rise = mix(a.Rise, b.Rise);
     k.Drop = mix(a.Drop, b.Drop);
     k.Lean = mix(a.Lean, b.Lean);
     k.Left = mix(a.Left, b.Left);
@@ -65,7 +67,7 @@ MoveKey At(const std::vector<MoveKey>& a_keys, float a_time)
 void Solve(const MoveKey& a_key, std::array<Quat, k_bodyJointCount>& a_world, Vec3& a_pelvis)
 {
     const auto joint = [&](BodyJoint a_joint) -> Quat& { return a_world[static_cast<size_t>(Index(a_joint))]; };
-    const Vec3 root{0.0f, 0.0f, a_key.Forward};
+    const Vec3 root{0.0f, a_key.Rise, a_key.Forward};
     // The hips take a share of a lean; a body turning over takes all of it past the first 40 degrees.
     const float hipsPitch = a_key.Lean - 0.65f * std::min(a_key.Lean, 40.0f);
     const Quat pelvisRotation = Rx(hipsPitch);
@@ -365,7 +367,9 @@ std::shared_ptr<Engine::AnimationClip> MakeMoveClip(const std::string& a_name, c
                            : Engine::NormalizeSafe(glm::inverse(world[static_cast<size_t>(parent)]) * rotation));
             positions.push_back(parent < 0 ? pelvis : skeleton.RestPose()[static_cast<size_t>(joint)].Position);
         }
-        root.push_back(Engine::RootFrame{Vec3{0.0f, 0.0f, key.Forward}, Engine::QuatIdentity()});
+        root.push_back(Engine::RootFrame{Vec3{0.0f, key.Rise, key.Forward}, Engine::QuatIdentity()});
+        // A climb moves the character up with its root.
+        clip->RootMotion.Vertical = clip->RootMotion.Vertical || key.Rise != 0.0f;
     }
     clip->SetTracks(std::move(names), frames, std::move(positions), std::move(rotations));
     clip->SetRootTrack(std::move(root));
@@ -375,7 +379,7 @@ std::shared_ptr<Engine::AnimationClip> MakeMoveClip(const std::string& a_name, c
 std::vector<MoveClip> MoveClips()
 {
     std::vector<MoveClip> moves = {Jump(false), Jump(true)};
-    for (std::vector<MoveClip> more : {Landings(), Falls()})
+    for (std::vector<MoveClip> more : {Landings(), Falls(), ParkourMoveClips()})
         moves.insert(moves.end(), more.begin(), more.end());
     return moves;
 }

@@ -28,6 +28,7 @@ struct MoveKey
 {
     float Time = 0.0f;
     float Forward = 0.0f;           // metres the root has travelled along +z
+    float Rise = 0.0f;              // metres the root has climbed (onto what a move mantles)
     float Drop = 0.0f;              // metres the hips ride below standing
     float Lean = 0.0f;              // degrees the trunk pitches forward; past 90 the body turns over
     Engine::Vec2 Left{0.0f, 0.0f};  // left ankle: metres forward of the root, height above standing

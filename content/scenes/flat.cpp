@@ -1,6 +1,7 @@
 #include "content/scenes/flat.h"
 
 #include "content/look.h"
+#include "content/scenes/player.h"
 #include "content/scenes/runner.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/collider.h"
@@ -85,20 +86,27 @@ void AddTouchControls(Engine::World& a_world)
     Engine::Object& stick = a_world.CreateObject("Stick", &canvas.GetTransform());
     Engine::RectTransform::Of(stick).Anchor({0.0f, 1.0f}, {340.0f, 340.0f}, {90.0f, 70.0f});
     stick.AddComponent<Engine::TouchStick>();
+    AddMoveButtons(canvas);
 }
 } // namespace
 
-void BuildFlat(Engine::World& a_world)
+Engine::Object& BuildOpenGround(Engine::World& a_world)
 {
     AddLighting(a_world);
     AddGround(a_world);
-    // The player at the origin, facing +z; the camera circles it and the stick is read against the
-    // camera's heading, so the runner comes after the camera.
     Engine::Object& target = a_world.CreateObject("Camera Target");
     Engine::Object& camera = AddCamera(a_world, target);
+    AddTouchControls(a_world);
+    return camera;
+}
+
+void BuildFlat(Engine::World& a_world)
+{
+    // The player at the origin, facing +z; the camera circles it and the stick is read against the
+    // camera's heading, so the runner comes after the camera.
+    Engine::Object& camera = BuildOpenGround(a_world);
     Engine::Object& runner = AddRunner(a_world, Engine::Vec3{0.0f}, 0.0f, &camera);
     camera.GetComponent<Engine::FreeLookCamera>()->Follow = &runner;
-    AddTouchControls(a_world);
 }
 
 void EndlessGround::LateUpdate()

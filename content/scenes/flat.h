@@ -11,12 +11,20 @@
 
 namespace Engine
 {
+class Object;
 class World;
-}
+} // namespace Engine
 
 namespace Content
 {
 void BuildFlat(Engine::World& a_world);
+// Flat without its runner: the sky, the ground, the camera (returned, following a target at the
+// origin) and the touch controls, for scenes that stand their own characters on it.
+Engine::Object& BuildOpenGround(Engine::World& a_world);
+
+// Flat without its player: the light, the endless ground, the touch controls and the main camera,
+// which it returns with nothing to follow yet.
+Engine::Object& BuildOpenGround(Engine::World& a_world);
 
 // Keeps its object under the main camera, moved in whole repeats of the ground's picture so that
 // the grid seems to stand still while the ground never ends.

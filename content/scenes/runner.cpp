@@ -1,17 +1,19 @@
 #include "content/scenes/runner.h"
 
+#include "character/character.h"
+#include "character/character_controller_wrapper.h"
 #include "content/body/characters.h"
 #include "content/body/skeleton.h"
 #include "content/motion/locomotion_set.h"
 #include "content/motion/motion_assets.h"
 #include "content/motion/motion_database.h"
+#include "content/scenes/player.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/character_controller.h"
 #include "engine/render/render_components.h"
 #include "engine/scene/world.h"
-#include "motion/animator/controller_wrapper.h"
 #include "motion/animator/kiv_animator.h"
 #include "motion/animator/root_motion.h"
 #include "motion/animator/search_manager.h"
@@ -54,6 +56,14 @@ void AddBody(Engine::Object& a_runner, int a_character)
     a_runner.AddComponent<FeetAboveGround>();
 }
 
+const char* CharacterStateName(Vantrel::VZCharacter::CharacterState a_state)
+{
+    static constexpr const char* k_names[] = {"Locomotion", "Parkour", "DedicatedEvent", "JumpingFalling",
+                                              "Landing",    "Shooter", "Melee",          "Climbing"};
+    const auto index = static_cast<size_t>(a_state);
+    return index < std::size(k_names) ? k_names[index] : "Locomotion";
+}
+
 Engine::Vec3 BonePosition(const Engine::Animator& a_animator, Engine::HumanBone a_bone)
 {
     const Engine::Transform* bone = a_animator.BoneTransform(a_bone);
@@ -75,7 +85,10 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
     capsule.SetHeight(k_capsuleHeight);
     capsule.SetRadius(k_capsuleRadius);
     capsule.SetCenter({0.0f, k_capsuleHeight * 0.5f, 0.0f});
-    auto& wrapper = runner.AddComponent<KivGameplay::CapsuleControllerWrapper>();
+    auto& wrapper = runner.AddComponent<KivGameplay::VZCharacterControllerWrapper>();
+    // Made before the generator: the character hands the stick over in its update, so the
+    // prediction of the same frame already follows it.
+    runner.AddComponent<Vantrel::VZCharacter>();
     AddBody(runner, a_character);
 
     // The stick's axes, for every generator that reads them.
@@ -95,7 +108,6 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
 
     auto& applicator = runner.AddComponent<Kiv::KivRootMotionApplicator>();
     applicator.SetControllerWrapper(&wrapper);
-    applicator.SetEnableGravity(true);
 
     auto& animator = runner.AddComponent<Kiv::KivAnimator>();
     animator.m_rootMotionMode = Kiv::EKivRootMotion::RootMotionApplicator;
@@ -124,8 +136,11 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
         s_told = true;
         animator.SetEnabled(false);
     }
+    MakePlayer(runner, a_camera);
     return runner;
 }
+
+void AddRunnerBody(Engine::Object& a_object, int a_character) { AddBody(a_object, a_character); }
 
 void SetRunnerLook(Engine::Object& a_runner, int a_character)
 {
@@ -190,14 +205,21 @@ std::optional<RunnerReadout> ReadRunner(const Engine::World& a_world)
     const Engine::Transform& transform = runner->GetTransform();
     readout.Position = transform.Position();
     readout.Yaw = Engine::EulerAngles(transform.Rotation()).y;
-    if (const auto* wrapper = runner->GetComponent<KivGameplay::CapsuleControllerWrapper>())
+    // The parkour runner keeps its animated figure on a child of the capsule.
+    if (const auto* wrapper = runner->GetComponent<KivGameplay::GenericControllerWrapper>())
         readout.Grounded = wrapper->IsGrounded();
-    if (const auto* animator = runner->GetComponent<Kiv::KivAnimator>())
+    if (const auto* character = runner->GetComponent<Vantrel::VZCharacter>())
+        readout.State = CharacterStateName(character->currentState);
+    if (const auto* animator = runner->GetComponentInChildren<Kiv::KivAnimator>())
     {
-        if (animator->CurrentAnimData())
+        const Kiv::KivAnimData* data = animator->CurrentAnimData();
+        if (data)
             readout.Pose = animator->ChosenPoseId();
+        const int event = animator->CurrentEvent().EventId;
+        if (data && animator->IsEventPlaying() && event >= 0 && static_cast<size_t>(event) < data->EventNames.size())
+            readout.Event = data->EventNames[static_cast<size_t>(event)];
     }
-    if (const auto* body = runner->GetComponent<Engine::Animator>())
+    if (const auto* body = runner->GetComponentInChildren<Engine::Animator>())
     {
         readout.LeftToe = BonePosition(*body, Engine::HumanBone::LeftToes);
         readout.RightToe = BonePosition(*body, Engine::HumanBone::RightToes);

@@ -9,6 +9,7 @@
 #include "engine/scene/component.h"
 
 #include <optional>
+#include <string>
 
 namespace Engine
 {
@@ -28,6 +29,9 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
 
 // Dresses a runner as character a_character of Characters() (clamped to the list).
 void SetRunnerLook(Engine::Object& a_runner, int a_character);
+
+// The skinned body of character a_character on a_object, with its bones bound as they wake.
+void AddRunnerBody(Engine::Object& a_object, int a_character);
 
 // Binds the skinned mesh on its object to the bone objects that the animator there makes as it
 // wakes, with the bind poses of the skeleton at rest.
@@ -52,6 +56,8 @@ struct RunnerReadout
     Engine::Vec3 Position{0.0f};
     float Yaw = 0.0f; // degrees
     bool Grounded = false;
+    std::string State = "Locomotion"; // the character's state, where the runner has one
+    std::optional<std::string> Event; // the event under way, by name
     std::optional<int> Pose;
     Engine::Vec3 LeftToe{0.0f};
     Engine::Vec3 RightToe{0.0f};

@@ -187,10 +187,11 @@ TEST_F(Bound, ATapClicksAVisibleButtonByNameAndNamesAMissingOne)
     hidden.SetActive(false);
     Frames(1);
 
-    EXPECT_THAT(m_host.Trace.Buttons(), testing::ElementsAre("Play"));
+    // The open scene's own buttons first, then the menu's.
+    EXPECT_THAT(m_host.Trace.Buttons(), testing::ElementsAre("Jump", "Sprint", "Crouch", "Strafe", "Play"));
     EXPECT_FALSE(Run(TapCommand{"Play"}));
     EXPECT_EQ(clicks, 1);
-    for (const char* name : {"Hidden", "Stick", "Jump"})
+    for (const char* name : {"Hidden", "Stick", "Vault"})
         EXPECT_EQ(Run(TapCommand{name}), fmt::format("no visible button '{}'", name)) << name;
     EXPECT_EQ(clicks, 1);
 }

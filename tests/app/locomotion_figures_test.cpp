@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace
 {
+// Named for this process, so that two builds testing at once keep apart.
 std::filesystem::path Folder(const char* a_name)
 {
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / a_name;
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / (std::string(a_name) + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     return folder;
 }

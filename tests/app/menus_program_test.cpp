@@ -23,7 +23,9 @@ TEST_F(Program, AScriptPlaysFromTheSplashToPlayAndHome)
                       "420 tap Play\n"
                       "600 tap Mode0\n"
                       "780 tap Play\n"
-                      "960 tap Home\n");
+                      "960 tap Start\n"
+                      "962 tap Pause\n"
+                      "964 tap Home\n");
     const Outcome outcome = Run({"--headless", "--size", "1600x720", "--script", Path("tour.txt").string(), "--frames",
                                  "1140", "--trace", Path("t.jsonl").string()});
     ASSERT_EQ(outcome.Status, 0) << outcome.Stderr;

@@ -171,7 +171,7 @@ TEST_F(Program, WithoutADisplayAWindowedRunSaysSoInOneLine)
 
 TEST_F(Program, ACommandThatCannotBeCarriedOutEndsTheRunNamingIt)
 {
-    Write("tap.txt", "0 box 0 0.5 4 1 1 1\n5 tap Jump\n");
+    Write("tap.txt", "0 box 0 0.5 4 1 1 1\n5 tap Vault\n");
     Write("shot.txt", "2 screenshot " + Path("no/such/folder/shot.png").string() + "\n");
     struct Case
     {
@@ -179,7 +179,7 @@ TEST_F(Program, ACommandThatCannotBeCarriedOutEndsTheRunNamingIt)
         std::string Message;
     };
     const Case cases[] = {
-        {"tap.txt", Path("tap.txt").string() + ":2: no visible button 'Jump'"},
+        {"tap.txt", Path("tap.txt").string() + ":2: no visible button 'Vault'"},
         {"shot.txt", Path("shot.txt").string() + ":1: cannot write '" + Path("no/such/folder/shot.png").string()},
     };
     for (const Case& c : cases)

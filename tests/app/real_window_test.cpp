@@ -187,7 +187,7 @@ TEST_F(Program, TheRealWindowTakesAClickOnAButtonADragOfTheStickAndKeys)
     EXPECT_TRUE(outcome.Exited) << outcome.Stderr;
     const nlohmann::json last = nlohmann::json::parse(Lines(trace()).back());
     EXPECT_EQ(last["scene"], "Controls");
-    EXPECT_THAT(last["buttons"], testing::ElementsAre("Ping"));
+    EXPECT_THAT(last["buttons"], testing::ElementsAre("Jump", "Sprint", "Crouch", "Strafe", "Ping"));
 }
 } // namespace
 } // namespace Testing

@@ -1,4 +1,6 @@
+#include "character/input_scheme_touch.h"
 #include "character_fixture.h"
+#include "engine/input/input_state.h"
 
 #include "engine/core/log.h"
 
@@ -284,6 +286,35 @@ TEST_F(Airborne, AnImpulseOnTheKeyPressComesOnce)
     const Flight flight = Watch(rig, 150);
     EXPECT_NEAR(flight.Top - ground, 1.2f, 0.1f);
     ExpectControllable(rig);
+}
+
+// From standing the jump leaves along the raw stick at the standing jump's speed, or straight up.
+TEST_F(Airborne, AStandingJumpTakesOffAlongTheStick)
+{
+    Engine::InputState input;
+    TheRuntime.AddHook(Engine::FramePhase::Input, [&input] { input.BeginFrame(); });
+    Engine::Object& camera = TheWorld.CreateObject("Camera");
+    for (const float stick : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(stick);
+        Rig rig = AddCharacter(Vec3{0.0f},
+                               [&](Rig& r)
+                               {
+                                   r.Character->inputScheme = Engine::Asset::Create<VZInputScheme_InputManager>("Keys");
+                                   r.Generator->m_camTransform = &camera;
+                               });
+        TheRuntime.RunFrames(30);
+        input.SetAxis("Vertical", stick);
+        TheRuntime.RunFrame();
+        rig.Character->DoJump(false);
+        EXPECT_NEAR(rig.Movement().initialVelocity.z, 3.0f * stick, 1e-3f);
+        EXPECT_NEAR(rig.Movement().initialVelocity.x, 0.0f, 1e-3f);
+        input.SetAxis("Vertical", 0.0f);
+        Watch(rig, 150);
+        ExpectControllable(rig);
+        TheWorld.Destroy(*rig.Root);
+        TheRuntime.RunFrame();
+    }
 }
 } // namespace
 } // namespace Vantrel::Testing

@@ -46,6 +46,8 @@ struct Event
     float EventTime;           // seconds: the event's contact
     float UserTagEnd;          // seconds; the gravity and collision tags cover [UserTagStart, this) when later
     float UserTagStart = 0.1f; // seconds
+    std::vector<float> LaterContacts = {}; // seconds of the contacts after the one at EventTime
+    bool ContactsOnPath = false;           // each contact where the clip's root is at its time, else at the origin
 };
 
 // The settings' events by index: 0 "Jump", 1 "Land", 2 "LandHeavy", 3 "LandRoll".
@@ -85,8 +87,21 @@ inline std::shared_ptr<Kiv::KivAnimData> BakeCharacterDatabase(const std::vector
         const Event& event = a_events[i];
         auto composite =
             KivEditor::Testing::Composite(KivEditor::Testing::LineClip(event.Name, event.Length, event.Speed));
-        EventMarker marker(static_cast<std::int32_t>(i), event.EventTime, {Kiv::EventContact{}}, {0.1f}, 0.1f, 0.2f,
-                           0.2f);
+        // Action i ends at contact i.
+        const auto contactAt = [&event](float a_time) {
+            return Kiv::EventContact{event.ContactsOnPath ? Vec3{0, 0, event.Speed * a_time} : Vec3{0.0f}, 0.0f};
+        };
+        std::vector<Kiv::EventContact> contacts{contactAt(event.EventTime)};
+        std::vector<float> actions{0.1f};
+        float previous = event.EventTime;
+        for (float time : event.LaterContacts)
+        {
+            contacts.push_back(contactAt(time));
+            actions.push_back(time - previous);
+            previous = time;
+        }
+        EventMarker marker(static_cast<std::int32_t>(i), event.EventTime, std::move(contacts), std::move(actions), 0.1f,
+                           0.2f, 0.2f);
         marker.EventName = event.Name;
         composite->Events.push_back(marker);
         // Events are entered only by request, never found by the locomotion's search.

@@ -1,3 +1,4 @@
+#include "character/input_scheme_touch.h"
 #include "character_fixture.h"
 
 #include "engine/animation/animator_controller.h"
@@ -170,6 +171,28 @@ TEST_F(CharacterFixture, ChangingTheModelRebindsWithoutDoubleRegistrations)
     ASSERT_TRUE(secondAnimator->CurrentCalibration());
     EXPECT_EQ(secondAnimator->CurrentCalibration()->CalibrationName, "Sprint");
     EXPECT_NEAR(MeasureSpeed(rig, 60), k_sprintSpeed, 0.8f);
+}
+
+// With a key-driven scheme in use, a model swap leaves one polling callback and one set of actions.
+TEST_F(CharacterFixture, AModelSwapKeepsOneSchemesRegistrations)
+{
+    Engine::Object& camera = TheWorld.CreateObject("Camera");
+    Rig rig = AddCharacter(Vec3{0.0f},
+                           [&](Rig& r)
+                           {
+                               r.Character->inputScheme = Engine::Asset::Create<VZInputScheme_InputManager>("Keys");
+                               r.Generator->m_camTransform = &camera;
+                           });
+    TheRuntime.RunFrames(2);
+    const std::size_t callbacks = rig.Character->customUpdateMethods.size();
+    const std::size_t actions = rig.Character->registeredContextualActions.Actions().size();
+    ASSERT_GT(actions, 0u);
+    rig.Character->ChangeModel(rig.Model);
+    rig.Character->ChangeModel(rig.Model);
+    EXPECT_EQ(rig.Character->customUpdateMethods.size(), callbacks);
+    EXPECT_EQ(rig.Character->registeredContextualActions.Actions().size(), actions);
+    TheRuntime.RunFrames(2);
+    EXPECT_TRUE(rig.Character->IsInitialized());
 }
 } // namespace
 } // namespace Vantrel::Testing

@@ -1,3 +1,4 @@
+#include "character/input_scheme_touch.h"
 #include "character_fixture.h"
 
 #include "engine/core/log.h"
@@ -262,6 +263,41 @@ TEST_F(CharacterFixture, StrafingRemembersAndRestoresFacingOnIdle)
     EXPECT_FALSE(rig.Generator->m_faceDirectionOnIdle);
     EXPECT_EQ(rig.Animator->m_pastTrajectoryMode, Kiv::EPastTrajectoryMode::ActualHistory);
     EXPECT_FLOAT_EQ(rig.Animator->m_angularErrorWarpAngleThreshold, 60.0f);
+}
+
+// The post-processor a strafe target adds turns the stick by the camera's heading alone.
+TEST_F(CharacterFixture, TheStrafeTargetsPostProcessorFollowsTheCamerasHeading)
+{
+    Engine::Object& camera = TheWorld.CreateObject("Camera");
+    Engine::Object& target = TheWorld.CreateObject("Target");
+    Rig rig = AddCharacter(Vec3{0.0f},
+                           [&](Rig& r)
+                           {
+                               r.Character->inputScheme = Engine::Asset::Create<VZInputScheme_InputManager>("Keys");
+                               r.Generator->m_camTransform = &camera;
+                           });
+    TheRuntime.RunFrame();
+    rig.Movement().SetStrafeTarget(&target, true);
+    auto& scheme = *rig.Character->inputScheme;
+    ASSERT_FALSE(scheme.postProcessors.empty());
+    auto* processor = dynamic_cast<CustomStrafeIVPP*>(scheme.postProcessors.back().get());
+    ASSERT_NE(processor, nullptr);
+    EXPECT_TRUE(processor->postProcessorActive);
+    const struct
+    {
+        Vec3 cameraEuler; // degrees
+        Vec3 expected;    // the stick pushed forward
+    } rows[] = {{{30, 90, 0}, {1, 0, 0}}, {{0, 180, 0}, {0, 0, -1}}, {{90, 40, 0}, {0, 0, 1}}};
+    for (const auto& row : rows)
+    {
+        camera.GetTransform().SetEulerAngles(row.cameraEuler);
+        Vec3 input{0, 0, 1};
+        processor->PostProcessInputVector(scheme, input);
+        EXPECT_NEAR(input.x, row.expected.x, 1e-3f) << row.cameraEuler.y;
+        EXPECT_NEAR(input.z, row.expected.z, 1e-3f) << row.cameraEuler.y;
+    }
+    rig.Movement().ClearStrafeTarget(true);
+    EXPECT_FALSE(processor->postProcessorActive);
 }
 } // namespace
 } // namespace Vantrel::Testing

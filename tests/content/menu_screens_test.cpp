@@ -95,7 +95,10 @@ struct Layouts : MenuGame
         ASSERT_TRUE(Tap("Character0"));
         ASSERT_TRUE(Tap("Play"));
         ASSERT_TRUE(Reach("GamePlay"));
-        Check("play", {"Home"});
+        ASSERT_TRUE(WaitFor("Start"));
+        ASSERT_TRUE(Tap("Start"));
+        ASSERT_TRUE(Tap("Pause"));
+        ASSERT_TRUE(WaitFor("Home"));
         ASSERT_TRUE(Tap("Home"));
         ASSERT_TRUE(Reach("MainMenu"));
         ASSERT_TRUE(Tap("Close"));

@@ -1,5 +1,7 @@
 #include "tests/content/menu_game.h"
 
+#include "game/parkour_manager.h"
+
 #include "engine/render/render_components.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/daily_rewards.h"
@@ -8,6 +10,8 @@
 #include "game/services/ads_calling.h"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 namespace Testing
 {
@@ -53,8 +57,13 @@ TEST_F(FirstLaunch, TapsLeadFromTheSplashToPlayAndHomeAgain)
     ASSERT_TRUE(Tap("Play"));
     ASSERT_TRUE(Reach("GamePlay"));
     EXPECT_EQ(GameManager::Instance->carToSpawn, 0);
-    EXPECT_TRUE(Shown("Player"));
+    ASSERT_TRUE(ParkourManager::Instance && ParkourManager::Instance->currentPlayer);
+    EXPECT_EQ(ParkourManager::Instance->currentPlayer.Get(), ParkourManager::Instance->Players[0].Get());
+    EXPECT_TRUE(ParkourManager::Instance->currentPlayer->ActiveInHierarchy());
 
+    ASSERT_TRUE(WaitFor("Start"));
+    ASSERT_TRUE(Tap("Start"));
+    ASSERT_TRUE(Tap("Pause"));
     ASSERT_TRUE(WaitFor("Home"));
     ASSERT_TRUE(Tap("Home"));
     ASSERT_TRUE(Reach("MainMenu"));
@@ -178,6 +187,95 @@ TEST_F(Purchase, StoredIndicesOutOfRangeFallBackToTheDefaults)
     EXPECT_TRUE(log.Contains("Player Selection Start Run"));
     EXPECT_EQ(settings().GetInt("GraphicSetting", -1), 2) << "the menu on the way stored the default";
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "out of range"), 1);
+}
+
+// The first runner shown is the stored one, with the buttons its own lock calls for; afterwards
+// each card carries its own runner's lock and price whichever runner is shown, and only the shown
+// card its tick and selection.
+TEST_F(Purchase, TheMarksFollowEachRunnersOwnLock)
+{
+    settings().SetInt("CurrentActiveCH", 2);
+    OpenCharacters(2000);
+    EXPECT_EQ(screen->currentPlayerIndex, 2);
+    EXPECT_FALSE(Visible("Play")) << "a locked runner is not played";
+    EXPECT_TRUE(Visible("BuyCoins"));
+    EXPECT_EQ(screen->priceText->Value, "3000$");
+
+    ASSERT_TRUE(Tap("Character1"));
+    ASSERT_TRUE(Tap("BuyCoins"));
+    ASSERT_TRUE(Tap("Character2"));
+    struct Card
+    {
+        bool Locked;
+        bool Chosen;
+    };
+    const Card cards[] = {{false, false}, {false, false}, {true, true}, {true, false}};
+    for (std::size_t i = 0; i < std::size(cards); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(screen->LockPngs[i]->ActiveSelf(), cards[i].Locked);
+        EXPECT_EQ(screen->AvailablePngs[i]->ActiveSelf(), cards[i].Locked);
+        EXPECT_EQ(screen->TickPngs[i]->ActiveSelf(), cards[i].Chosen);
+        EXPECT_EQ(screen->SelectedPngs[i]->ActiveSelf(), cards[i].Chosen);
+    }
+}
+
+// On its own the turntable turns 20 degrees a second; while the pointer is held it follows the
+// drag at half a degree per unit of "Mouse X"; the frame it is let go it turns on its own again.
+// (The input shows one edge of a pointer a frame, so a tap is down one frame and up the next.)
+TEST_F(Purchase, TheTurntableTurnsOnItsOwnAndFollowsADrag)
+{
+    OpenCharacters(0);
+    input->SetScreenSize(1280, 720);
+    const Engine::Transform& camera = world().Find("Main Camera")->GetTransform();
+    const Engine::Vec3 pivot = screen->GetTransform().Position();
+    auto yaw = [&]
+    {
+        const Engine::Vec3 offset = camera.Position() - pivot;
+        return glm::degrees(std::atan2(offset.x, offset.z));
+    };
+    const Engine::Vec2 at{0.5f, 0.5f};
+    const Engine::Vec2 step{100.0f / 1280.0f, 0.0f}; // 10 units of "Mouse X"
+    constexpr float k_ownFrame = 20.0f / 60.0f;      // degrees a frame on its own
+    struct Case
+    {
+        const char* Name;
+        std::function<void()> Play;
+        float Degrees;
+    };
+    const Case cases[] = {
+        {"standing", [&] { Frames(6); }, 6 * k_ownFrame},
+        {"a tap",
+         [&]
+         {
+             input->PointerDown(1, at);
+             input->PointerUp(1, at);
+             Frames(6);
+         },
+         5 * k_ownFrame},
+        {"dragged for three frames, then let go",
+         [&]
+         {
+             input->PointerDown(1, at);
+             Frames(1);
+             for (int k = 1; k <= 3; ++k)
+             {
+                 input->PointerMove(1, at + step * static_cast<float>(k));
+                 Frames(1);
+             }
+             input->PointerUp(1, at + step * 3.0f);
+             Frames(3);
+         },
+         3 * 5.0f + 3 * k_ownFrame},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.Name);
+        const float before = yaw();
+        row.Play();
+        EXPECT_NEAR(std::remainder(yaw() - before, 360.0f), row.Degrees, 0.01f);
+        EXPECT_FALSE(world().FindObjectOfType<CameraRotate>()->isDragging);
+    }
 }
 
 TEST_F(MenuGame, TheModeDecidesTheGameplaySceneAndAVisitAloneLeavesModeOne)

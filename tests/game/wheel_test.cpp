@@ -323,6 +323,33 @@ TEST_F(Wheel, TheCounterSaturates)
     EXPECT_EQ(settings().GetInt(FortuneWheel::COINS_COUNT), INT_MAX);
 }
 
+// The counter lives in memory: leaving the scene loses the visit's growth while the wallet keeps
+// its coins, and only a pause of the app stores it.
+TEST_F(Wheel, TheCounterIsStoredOnlyWhenTheAppPauses)
+{
+    Open();
+    SpinTo(2);
+    Seconds(3.0);
+    ASSERT_EQ(wheel->Coins(), PrizeOfPart(2));
+    const int wallet = Wallet();
+    wheel->backbtn();
+    runtime->RunFrame();
+    ASSERT_EQ(world().ActiveScene().Name, "Menu");
+    EXPECT_FALSE(settings().HasKey(FortuneWheel::COINS_COUNT));
+
+    world().LoadScene(5);
+    runtime->RunFrames(2);
+    wheel = FortuneWheel::Instance();
+    ASSERT_TRUE(wheel);
+    EXPECT_EQ(wheel->Coins(), 0);
+    EXPECT_EQ(Wallet(), wallet);
+    SpinTo(4);
+    Seconds(3.0);
+    EXPECT_FALSE(settings().HasKey(FortuneWheel::COINS_COUNT));
+    world().SetApplicationPaused(true);
+    EXPECT_EQ(settings().GetInt(FortuneWheel::COINS_COUNT), PrizeOfPart(4));
+}
+
 struct ClaimCase
 {
     const char* Name;
