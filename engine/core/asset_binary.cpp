@@ -13,13 +13,8 @@ static_assert(std::endian::native == std::endian::little, "the binary asset form
 
 namespace Engine
 {
-namespace
+namespace Formats
 {
-constexpr std::byte k_magic[8] = {std::byte{'P'}, std::byte{'K'}, std::byte{'A'}, std::byte{'S'},
-                                  std::byte{'S'}, std::byte{'E'}, std::byte{'T'}, std::byte{0x1a}};
-constexpr std::uint32_t k_formatVersion = 1;
-constexpr std::size_t k_maxTypeName = 256;
-
 // Four independent lanes take one 64-bit word each in turn, so that a multiply never waits for the
 // one before it. Each step is a bijection of the lane's state for a given word, so a change confined
 // to one lane is always detected; changes in several lanes collide with odds of 2^-64.
@@ -63,6 +58,14 @@ std::uint64_t Checksum(std::span<const std::byte> a_header, std::span<const std:
         result = mix(result, lanes[i]);
     return result;
 }
+} // namespace Formats
+
+namespace
+{
+constexpr std::byte k_magic[8] = {std::byte{'P'}, std::byte{'K'}, std::byte{'A'}, std::byte{'S'},
+                                  std::byte{'S'}, std::byte{'E'}, std::byte{'T'}, std::byte{0x1a}};
+constexpr std::uint32_t k_formatVersion = 1;
+constexpr std::size_t k_maxTypeName = 256;
 
 class BinaryWriter final : public FieldWriter
 {
@@ -329,7 +332,7 @@ Result<std::vector<std::byte>> EncodeBinary(const Asset& a_asset)
     const auto* typeBytes = reinterpret_cast<const std::byte*>(type.data());
     out.insert(out.end(), typeBytes, typeBytes + type.size());
     Append(out, static_cast<std::uint64_t>(fields.Out.size()));
-    Append(out, Checksum(out, fields.Out));
+    Append(out, Formats::Checksum(out, fields.Out));
     out.insert(out.end(), fields.Out.begin(), fields.Out.end());
     return out;
 }

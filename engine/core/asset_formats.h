@@ -1,7 +1,7 @@
 #pragma once
 
 // Inside the stored forms: what asset_storage.cpp shares with the JSON and binary readers and
-// writers. Not for use outside engine/core.
+// writers. Not for use outside engine/core, apart from tests that forge stored forms.
 
 #include "engine/core/asset_storage.h"
 
@@ -18,6 +18,9 @@ struct JsonTreeDeleter
 };
 
 bool LooksBinary(std::span<const std::byte> a_bytes);
+// What the binary envelope stores to tell damage: over the header before the checksum, then the
+// payload. Also used by tests that damage a payload and keep its envelope valid.
+std::uint64_t Checksum(std::span<const std::byte> a_header, std::span<const std::byte> a_payload);
 bool LooksJson(std::span<const std::byte> a_bytes);
 } // namespace Formats
 

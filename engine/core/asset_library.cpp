@@ -14,6 +14,10 @@ namespace
 {
 Result<std::vector<std::byte>> ReadFile(const std::filesystem::path& a_file, const std::string& a_name)
 {
+    // A folder opens as a stream too, and then reports a size it does not have.
+    std::error_code error;
+    if (std::filesystem::is_directory(a_file, error))
+        return LoadError{a_name, "is a folder, not a file"};
     std::ifstream in(a_file, std::ios::binary);
     if (!in)
         return LoadError{a_name, fmt::format("cannot be opened ({})", std::strerror(errno))};
@@ -126,7 +130,8 @@ Result<std::shared_ptr<Asset>> AssetLibrary::LoadFile(const std::string& a_key)
         return document.Error();
     const AssetFactory factory = FindAssetType(document->TypeName());
     if (!factory)
-        return LoadError{a_key, fmt::format("holds a {}, a type this program does not know", document->TypeName())};
+        return LoadError{
+            a_key, fmt::format("holds a {}, a type this program does not know", PrintableText(document->TypeName()))};
 
     std::shared_ptr<Asset> asset = factory();
     asset->m_path = a_key;

@@ -32,11 +32,13 @@ Result<void> AssetDocument::ReadInto(Asset& a_asset, AssetResolver* a_resolver) 
 {
     const State& state = *m_state;
     if (a_asset.TypeName() != state.TypeName)
-        return LoadError{state.File, fmt::format("holds a {}, not a {}", state.TypeName, a_asset.TypeName())};
+        return LoadError{state.File,
+                         fmt::format("holds a {}, not a {}", PrintableText(state.TypeName), a_asset.TypeName())};
     const bool versionStored = state.Format == AssetFormat::Binary || state.TypeVersion != 0;
     if (versionStored && state.TypeVersion != a_asset.TypeVersion())
-        return LoadError{state.File, fmt::format("holds version {} of {}, this program reads version {}",
-                                                 state.TypeVersion, state.TypeName, a_asset.TypeVersion())};
+        return LoadError{state.File,
+                         fmt::format("holds version {} of {}, this program reads version {}", state.TypeVersion,
+                                     PrintableText(state.TypeName), a_asset.TypeVersion())};
     a_asset.SetName(state.Name);
     std::string failure = state.Format == AssetFormat::Binary ? Formats::ReadBinaryFields(state, a_asset, a_resolver)
                                                               : Formats::ReadJsonFields(state, a_asset, a_resolver);
@@ -53,13 +55,15 @@ std::shared_ptr<Asset> ResolveReference(FieldReader& a_reader, AssetResolver* a_
         return nullptr;
     if (!a_resolver)
     {
-        a_reader.Fail(fmt::format("refers to '{}', but there is no asset library to find it in", a_path));
+        a_reader.Fail(
+            fmt::format("refers to '{}', but there is no asset library to find it in", PrintableText(a_path)));
         return nullptr;
     }
     Result<std::shared_ptr<Asset>> found = a_resolver->Resolve(a_path);
     if (!found)
     {
-        a_reader.Fail(fmt::format("refers to '{}', which did not load ({})", a_path, found.Error().Message()));
+        a_reader.Fail(fmt::format("refers to '{}', which did not load ({})", PrintableText(a_path),
+                                  PrintableText(found.Error().Message())));
         return nullptr;
     }
     return found.Value();

@@ -4,6 +4,7 @@
 // returns a Result throws across its interface.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -17,6 +18,24 @@ struct LoadError
     // "File: Reason", for a log line or an error printed before the program ends.
     std::string Message() const { return File.empty() ? Reason : File + ": " + Reason; }
 };
+
+// Text read from a file, as it may stand inside a one-line reason: control characters become \xNN,
+// so that a damaged name cannot break the line or the terminal it is printed on.
+inline std::string PrintableText(std::string_view a_text)
+{
+    constexpr char k_hex[] = "0123456789abcdef";
+    std::string printable;
+    printable.reserve(a_text.size());
+    for (const char c : a_text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            printable += {'\\', 'x', k_hex[byte >> 4], k_hex[byte & 0xf]};
+        else
+            printable += c;
+    }
+    return printable;
+}
 
 template <class T>
 class [[nodiscard]] Result

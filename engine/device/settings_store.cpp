@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -118,6 +119,13 @@ struct SettingsStore::Database
         sqlite3_busy_timeout(Handle, k_busyTimeoutMs);
         // Reading the header is the first thing that touches the file, so damage shows here.
         const std::string check = Single("PRAGMA quick_check", code);
+        // The file opened for writing, so a plain error in reading it (a schema format this library
+        // does not know, say) is the content's fault, not the folder's.
+        if ((code & 0xff) == SQLITE_ERROR)
+        {
+            Fail(code);
+            return OpenOutcome::Damaged;
+        }
         if (code != SQLITE_OK)
             return Fail(code);
         if (check != "ok")
@@ -202,8 +210,16 @@ struct SettingsStore::Database
                 break;
             }
             case SQLITE_FLOAT:
-                a_values[std::move(key)] = static_cast<float>(sqlite3_column_double(statement, 1));
+            {
+                // Beyond the float range there is no value the store could hand back in its place;
+                // an infinity was stored as such.
+                const double value = sqlite3_column_double(statement, 1);
+                if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+                    ++skipped;
+                else
+                    a_values[std::move(key)] = static_cast<float>(value);
                 break;
+            }
             case SQLITE_TEXT:
                 a_values[std::move(key)] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
                                                        static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)));

@@ -102,7 +102,11 @@ WebResponse WebRequests::HeadNow(const std::string& a_address, double a_timeout,
     if (!curl)
         return WebResponse{WebResult::ConnectionError, 0, "cannot start a request"};
     char error[CURL_ERROR_SIZE] = {};
-    const long timeoutMs = static_cast<long>(std::max(a_timeout, 0.001) * 1000.0);
+    // Kept within a day, so that a time-out too large for the milliseconds count (or not a number)
+    // cannot wrap into one that ends the request at once.
+    constexpr double k_longestTimeout = 86400.0; // seconds
+    const double seconds = a_timeout >= 0.001 ? std::min(a_timeout, k_longestTimeout) : 0.001;
+    const long timeoutMs = static_cast<long>(seconds * 1000.0);
     curl_easy_setopt(curl, CURLOPT_URL, a_address.c_str());
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -63,7 +63,7 @@ std::map<std::string, std::string, std::less<>> Strings(const Json& a_object, co
     for (const auto& [key, value] : a_object.items())
     {
         if (!value.is_string())
-            throw ShapeError{a_path + key + " has the wrong type"};
+            throw ShapeError{a_path + PrintableText(key) + " has the wrong type"};
         strings[key] = value.get<std::string>();
     }
     return strings;
@@ -76,11 +76,13 @@ std::string RemoteText(const Json& a_value, const std::string& a_key)
         return a_value.get<std::string>();
     if (a_value.is_boolean())
         return a_value.get<bool>() ? "true" : "false";
+    if (a_value.is_number_unsigned())
+        return std::to_string(a_value.get<std::uint64_t>());
     if (a_value.is_number_integer())
         return std::to_string(a_value.get<std::int64_t>());
     if (a_value.is_number())
         return a_value.dump();
-    throw ShapeError{"remoteConfig.values." + a_key + " has the wrong type"};
+    throw ShapeError{"remoteConfig.values." + PrintableText(a_key) + " has the wrong type"};
 }
 
 template <class E, std::size_t N>
@@ -94,7 +96,7 @@ E Choice(const Json& a_object, const char* a_name, const std::pair<const char*, 
     for (const auto& [name, value] : a_choices)
         if (text == name)
             return value;
-    throw ShapeError{a_path + a_name + " has an unknown value \"" + text + "\""};
+    throw ShapeError{a_path + a_name + " has an unknown value \"" + PrintableText(text) + "\""};
 }
 
 ServicesConfig Parse(const Json& a_root)
@@ -114,7 +116,7 @@ ServicesConfig Parse(const Json& a_root)
     else if (reachability == "probe")
         config.Probe = true;
     else if (!reachability.empty())
-        throw ShapeError{"reachability has an unknown value \"" + reachability + "\""};
+        throw ShapeError{"reachability has an unknown value \"" + PrintableText(reachability) + "\""};
     if (const Json* probe = Section(a_root, "probe"))
     {
         Read(*probe, "address", config.ProbeAddress, "probe.");
@@ -129,9 +131,9 @@ ServicesConfig Parse(const Json& a_root)
     if (const Json* ads = Section(a_root, "ads"))
         for (const auto& [key, entry] : ads->items())
         {
-            const std::string path = "ads." + key + ".";
+            const std::string path = "ads." + PrintableText(key) + ".";
             if (!entry.is_object())
-                throw ShapeError{"ads." + key + " has the wrong type"};
+                throw ShapeError{"ads." + PrintableText(key) + " has the wrong type"};
             AdBehaviour behaviour;
             Read(entry, "failLoad", behaviour.FailLoad, path);
             Read(entry, "failShow", behaviour.FailShow, path);

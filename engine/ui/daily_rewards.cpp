@@ -124,7 +124,13 @@ std::optional<DateTime> ParseClaimTime(std::string_view a_text)
     return DateTime{since};
 }
 
-int DailyRewardsPanel::DebugHours() const { return Keys().GetInt(k_debugTimeKey, 0); }
+// Within a century either way, so that the panel's clock stays a date it can write and read back
+// and no stored number overflows it.
+int DailyRewardsPanel::DebugHours() const
+{
+    constexpr int k_century = 100 * 366 * 24; // hours
+    return std::clamp(Keys().GetInt(k_debugTimeKey, 0), -k_century, k_century);
+}
 
 DateTime DailyRewardsPanel::Now() const { return Time::UtcNow() + std::chrono::hours(DebugHours()); }
 

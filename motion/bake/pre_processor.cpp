@@ -82,10 +82,18 @@ bool KivPreProcessor::CheckSettings() const
                                m_data->Name());
             return false;
         }
-    if (!(m_data->PoseInterval() > 0.0f) || !std::isfinite(m_data->PoseInterval()))
+        else if (std::fabs(time) > k_longestTrajectoryTime)
+        {
+            // Each entry is played out that far on either side, clip after clip.
+            Engine::Log::Error("Kiv Pre Processing - The pre-process settings '{}' have a trajectory time of {} s; "
+                               "trajectory times lie within {} s of the pose.",
+                               m_data->Name(), time, k_longestTrajectoryTime);
+            return false;
+        }
+    if (!(m_data->PoseInterval() >= k_shortestPoseInterval) || !std::isfinite(m_data->PoseInterval()))
     {
-        Engine::Log::Error("Kiv Pre Processing - The pose interval of '{}' is {}; it must be above 0.", m_data->Name(),
-                           m_data->PoseInterval());
+        Engine::Log::Error("Kiv Pre Processing - The pose interval of '{}' is {}; it must be at least {} s.",
+                           m_data->Name(), m_data->PoseInterval(), k_shortestPoseInterval);
         return false;
     }
     return true;

@@ -42,6 +42,9 @@ class KivPreProcessor
 {
 public:
     static constexpr float SixtyHz = 1.0f / 60.0f;
+    // Bounds on the settings that keep a bake's work in proportion to its clips.
+    static constexpr float k_longestTrajectoryTime = 60.0f; // seconds before or after a pose
+    static constexpr float k_shortestPoseInterval = 0.001f; // seconds between two sampled poses
 
     KivPreProcessor();
     ~KivPreProcessor();

@@ -109,6 +109,14 @@ TEST(SettingsStoreThreaded, DamagedFileIsSetAside)
              const std::string bytes = GoodFileBytes(a_folder);
              return bytes.substr(0, bytes.size() / 2 + 1000);
          }},
+        // Once taken for a folder that cannot be written, so that the store ran in memory for good.
+        {"a schema format from a later library",
+         [](const TempFolder& a_folder)
+         {
+             std::string bytes = GoodFileBytes(a_folder);
+             bytes[47] = '\x09'; // the header's schema format number, big-endian at 44; 4 is the latest
+             return bytes;
+         }},
         {"foreign table",
          [](const TempFolder& a_folder)
          {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -53,6 +54,17 @@ TEST(WebRequestThreaded, HeadAnswersOnTheMainThread)
     EXPECT_EQ(run.CompletedOn, std::this_thread::get_id());
     ASSERT_EQ(server.RequestLines().size(), 1u);
     EXPECT_EQ(server.RequestLines()[0], "HEAD /ping HTTP/1.1");
+}
+
+TEST(WebRequestThreaded, TimeOutsBeyondAnyCountStillWait)
+{
+    for (const double timeout : {1e300, std::numeric_limits<double>::infinity()})
+    {
+        LoopbackServer server(200);
+        const HeadRun run = RunHead(server.Address("/ping"), timeout);
+        ASSERT_TRUE(run.Response) << timeout;
+        EXPECT_EQ(run.Response->Result, WebResult::Success) << timeout << ": " << run.Response->Error;
+    }
 }
 
 TEST(WebRequestThreaded, FailuresAreReportedAsSuch)

@@ -5,8 +5,10 @@
 
 #include "engine/scene/world.h"
 #include "engine/ui/daily_rewards.h"
+#include "tests/support/mutation.h"
 
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -203,6 +205,23 @@ TEST_F(DailyRewardsTest, DebugHoursMoveThePanelsClock)
     EXPECT_EQ(store.GetInt("DebugTime", -1), 24);
 }
 
+// Hours beyond any clock once overflowed the panel's; they count as a century at most.
+TEST_F(DailyRewardsTest, DebugHoursStopAtACentury)
+{
+    const std::pair<int, const char*> cases[] = {
+        {std::numeric_limits<int>::max(), "2127-03-15T07:52:07.1234567Z"},
+        {std::numeric_limits<int>::min(), "1926-10-15T07:52:07.1234567Z"},
+    };
+    for (const auto& [hours, claimed] : cases)
+    {
+        store.SetInt("DebugTime", hours);
+        store.SetString("LastRewardTime", "");
+        panel->Refresh();
+        ASSERT_TRUE(panel->Claim()) << hours;
+        EXPECT_EQ(store.GetString("LastRewardTime", ""), claimed);
+    }
+}
+
 TEST_F(DailyRewardsTest, TheClaimButtonShowsWhileAPrizeIsReady)
 {
     ASSERT_NE(panel->ClaimButton(), nullptr);
@@ -239,6 +258,32 @@ TEST_F(DailyRewardsTest, WithoutAStoreClaimsLastAsLongAsThePanel)
     ASSERT_TRUE(loose.Claim());
     EXPECT_FALSE(loose.ReadyToClaim());
     EXPECT_EQ(loose.LastDay(), 1);
+}
+
+// Whatever the stored keys hold, by damage or by hand, the panel reads a day, a time to wait and a
+// claim without overflowing its clock, and a claim stores a time it can read again.
+TEST_F(DailyRewardsTest, StoredKeysOfAnyValueKeepThePanelWorking)
+{
+    constexpr int k_ints[] = {
+        0, 1, 7, 8, -1, 24, 1'000'000, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    ::Testing::FeedSeeds("daily rewards keys", ::Testing::FuzzInputs(300),
+                         [&](std::uint64_t a_seed)
+                         {
+                             ::Testing::Mutator mutator(a_seed);
+                             const auto pick = [&] { return k_ints[mutator.Below(std::size(k_ints))]; };
+                             store.SetInt("LastReward", pick());
+                             store.SetInt("DebugTime", pick());
+                             store.SetString("LastRewardTime", mutator.MutateText(k_claimedText));
+                             panel->Refresh();
+                             EXPECT_GE(panel->TimeToNext(), DateTicks{0});
+                             const int day = panel->NextDay();
+                             EXPECT_TRUE(day >= 1 && day <= 7) << day;
+                             if (panel->Claim())
+                             {
+                                 EXPECT_TRUE(ParseClaimTime(store.GetString("LastRewardTime", "")))
+                                     << store.GetString("LastRewardTime", "");
+                             }
+                         });
 }
 
 // The panel on day three, ready and then waiting, saved for a look.

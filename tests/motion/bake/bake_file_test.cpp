@@ -74,6 +74,17 @@ TEST_F(BakeFileFixture, TheDocumentedExampleBakes)
         EXPECT_NEAR(glm::length(data->Poses[static_cast<size_t>(id)].LocalVelocity), 1.3f, 0.05f);
 }
 
+// Replaces a_from by a_to in the example's settings.
+std::function<void(const fs::path&)> InSettings(std::string a_from, std::string a_to)
+{
+    return [from = std::move(a_from), to = std::move(a_to)](const fs::path& a_folder)
+    {
+        std::string text = Read(a_folder / "settings.json");
+        text.replace(text.find(from), from.size(), to);
+        Write(a_folder / "settings.json", text);
+    };
+}
+
 TEST_F(BakeFileFixture, FailuresNameTheFileAndLeaveTheDatabase)
 {
     struct Case
@@ -89,14 +100,11 @@ TEST_F(BakeFileFixture, FailuresNameTheFileAndLeaveTheDatabase)
         {"missing clip", [](const fs::path& a_f) { fs::remove(a_f / "walk.loop.bvh"); }, "walk.loop.bvh"},
         {"damaged clip", [](const fs::path& a_f) { Write(a_f / "walk.loop.bvh", "HIERARCHY\nROOT Hips\n{\n"); },
          "walk.loop.bvh"},
-        {"no trajectory",
-         [](const fs::path& a_f)
-         {
-             std::string text = Read(a_f / "settings.json");
-             const std::string times = "[-0.3, 0.3, 0.6, 1.0]";
-             text.replace(text.find(times), times.size(), "[]");
-             Write(a_f / "settings.json", text);
-         },
+        {"no trajectory", InSettings("[-0.3, 0.3, 0.6, 1.0]", "[]"), "settings.json"},
+        // Once played a looping entry out clip after clip for ever.
+        {"a trajectory time beyond reach", InSettings("[-0.3, 0.3, 0.6, 1.0]", "[-1e30, 0.3, 0.6, 1.0]"),
+         "settings.json"},
+        {"a pose interval below a millisecond", InSettings("\"m_poseInterval\": 0.1", "\"m_poseInterval\": 1e-30"),
          "settings.json"},
     };
     for (const Case& c : cases)
