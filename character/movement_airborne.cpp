@@ -44,6 +44,22 @@ std::string_view LandingTypeName(LandingType a_type)
     }
     return "Normal";
 }
+
+std::string_view StateName(CharacterState a_state)
+{
+    switch (a_state)
+    {
+    case CharacterState::Locomotion: return "Locomotion";
+    case CharacterState::Parkour: return "Parkour";
+    case CharacterState::DedicatedEvent: return "DedicatedEvent";
+    case CharacterState::JumpingFalling: return "JumpingFalling";
+    case CharacterState::Landing: return "Landing";
+    case CharacterState::Shooter: return "Shooter";
+    case CharacterState::Melee: return "Melee";
+    case CharacterState::Climbing: return "Climbing";
+    }
+    return "Locomotion";
+}
 } // namespace
 
 bool VZCharacter_MovementHelper::AirborneRoutineRunning() const
@@ -298,7 +314,7 @@ void VZCharacter_MovementHelper::NoFallLanding()
     const VZJumpSettings* jump = JumpSettings();
     if (character->debugMode)
         Engine::Log::Message("DETECTED NO-FALL LANDING {} - state {}", wrapper ? wrapper->Velocity().y : 0.0f,
-                             static_cast<int>(character->currentState));
+                             StateName(character->currentState));
     if (!forceHardLandingOneShot || !wrapper || !jump)
         return;
     if (character->debugMode)

@@ -267,7 +267,12 @@ TEST_F(Airborne, AForcedHardLandingStartsOnTheNextGrounding)
 {
     Rig rig = AddCharacter({0, 0.4f, 0});
     rig.Character->setForceHardLandingOneShot(true);
+    rig.Character->debugMode = true;
+    Engine::LogCapture log;
     const Flight flight = Watch(rig, 120);
+    // The state is named in the diagnostic line, as the character knows it.
+    EXPECT_EQ(log.Count(Engine::LogLevel::Message, "DETECTED NO-FALL LANDING"), 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Message, "- state Locomotion"), 1);
     EXPECT_EQ(flight.Landings, std::vector<int>{2});
     EXPECT_EQ(flight.LandingClips, std::set<std::string>{"LandHeavy"});
     EXPECT_FALSE(rig.Character->forceHardLandingOneShot());
