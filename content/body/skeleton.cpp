@@ -7,7 +7,7 @@ namespace
 using Engine::HumanBone;
 using Engine::Vec3;
 
-struct JointSpec
+struct JointEntry
 {
     const char* Name;
     BodyJoint Parent; // Count for the top joint
@@ -19,7 +19,7 @@ struct JointSpec
 // base, and the head's joint is at the top of the neck.
 constexpr float k_pelvisHeight = k_hipJointHeight + 0.04f;
 
-const JointSpec k_joints[] = {
+const JointEntry k_joints[] = {
     {"Hips", BodyJoint::Count, {0.0f, k_pelvisHeight, 0.0f}, HumanBone::Hips},
     {"Spine", BodyJoint::Hips, {0.0f, 0.10f, -0.01f}, HumanBone::Spine},
     {"Chest", BodyJoint::Spine, {0.0f, 0.14f, -0.005f}, HumanBone::Chest},
@@ -48,7 +48,7 @@ static_assert(std::size(k_joints) == k_bodyJointCount);
 std::shared_ptr<const Engine::Skeleton> Build()
 {
     auto skeleton = std::make_shared<Engine::Skeleton>();
-    for (const JointSpec& entry : k_joints)
+    for (const JointEntry& entry : k_joints)
     {
         const int parent = entry.Parent == BodyJoint::Count ? -1 : Index(entry.Parent);
         const int joint = skeleton->AddJoint(entry.Name, parent, Engine::JointTransform{entry.Offset});

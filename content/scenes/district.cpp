@@ -299,12 +299,12 @@ void SpawnPoints(CourseBuilder& a_course)
 }
 // Three checkpoint runs, two deliveries (the first opens with a cut-scene), and the pickups along
 // the way.
-void Missions(PlaySceneSpec& a_spec)
+void Missions(PlaySceneSetup& a_setup)
 {
     const float plaza = k_roof[1][1];
     const float east = k_roof[1][2];
     const float south = k_roof[0][1];
-    a_spec.Routes = {
+    a_setup.Routes = {
         {"Vault the vents up the plaza and run the north roof's walls. Reach every checkpoint in time.",
          {-12.0f, plaza, -20.0f},
          0.0f,
@@ -321,7 +321,7 @@ void Missions(PlaySceneSpec& a_spec)
          {{-30.0f, plaza, -2.0f}, {-40.0f, plaza, -19.0f}, {-36.0f, south, -41.0f}, {-9.0f, south, -39.0f}},
          120},
     };
-    a_spec.Quests = {
+    a_setup.Quests = {
         {"A courier left a package on the roof with the radio mast. Climb up and grab it.",
          {0.0f, plaza, -19.0f},
          0.0f,
@@ -340,7 +340,7 @@ void Missions(PlaySceneSpec& a_spec)
          "",
          {0.0f, 0.0f, 0.0f}},
     };
-    PickupSpots& spots = a_spec.Pickups;
+    PickupSpots& spots = a_setup.Pickups;
     for (int i = 0; i < 6; ++i)
         spots.Coins.push_back({0.0f, plaza, -12.0f + 3.0f * float(i)});
     for (int i = 0; i < 5; ++i)
@@ -376,18 +376,18 @@ void BuildDistrict(Engine::World& a_world)
     AlleyLinks(course);
     SpawnPoints(course);
 
-    PlaySceneSpec spec;
-    spec.Air.SunDirection = Engine::SafeNormalize(Vec3{-0.6f, -0.65f, 0.45f});
-    spec.Air.FogStart = 40.0f;
-    spec.Air.FogEnd = 230.0f;
-    spec.Start = {0.0f, k_roof[1][1], -19.0f};
-    spec.StartYaw = 0.0f;
-    spec.CrowdSize = 12;
-    spec.OtherCourse = 1;
-    spec.Welcome = "Run the rooftops: vault the vents, clear the railings, climb the walls and jump the alleys. "
-                   "Watch your energy when you sprint. Your phone will ring with missions.";
-    Missions(spec);
-    BuildPlayScene(course, spec);
+    PlaySceneSetup setup;
+    setup.Air.SunDirection = Engine::SafeNormalize(Vec3{-0.6f, -0.65f, 0.45f});
+    setup.Air.FogStart = 40.0f;
+    setup.Air.FogEnd = 230.0f;
+    setup.Start = {0.0f, k_roof[1][1], -19.0f};
+    setup.StartYaw = 0.0f;
+    setup.CrowdSize = 12;
+    setup.OtherCourse = 1;
+    setup.Welcome = "Run the rooftops: vault the vents, clear the railings, climb the walls and jump the alleys. "
+                    "Watch your energy when you sprint. Your phone will ring with missions.";
+    Missions(setup);
+    BuildPlayScene(course, setup);
     course.Finish();
 }
 } // namespace Content

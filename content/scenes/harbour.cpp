@@ -151,10 +151,10 @@ void SpawnPoints(CourseBuilder& a_course)
 }
 // Three checkpoint runs down the piers, two deliveries (the second opens with a cut-scene), and the
 // pickups along the way.
-void Missions(PlaySceneSpec& a_spec)
+void Missions(PlaySceneSetup& a_setup)
 {
     auto deck = [](int a_pier) { return k_piers[a_pier].Deck; };
-    a_spec.Routes = {
+    a_setup.Routes = {
         {"Sprint the gangways from quay to quay. Every gate, before the horn.",
          {-52.0f, deck(0), 8.0f},
          90.0f,
@@ -171,7 +171,7 @@ void Missions(PlaySceneSpec& a_spec)
          {{4.5f, deck(2), -16.0f}, {-14.0f, deck(1), -12.0f}, {-26.0f, deck(1), 0.0f}, {-46.0f, deck(0), -6.0f}},
          120},
     };
-    a_spec.Quests = {
+    a_setup.Quests = {
         {"A crate sits on top of the container stack on the middle pier. Climb up and take it.",
          {-6.0f, deck(1), 4.0f},
          90.0f,
@@ -190,7 +190,7 @@ void Missions(PlaySceneSpec& a_spec)
          "Fetch it before dark.",
          {-36.0f, 6.0f, -2.0f}},
     };
-    PickupSpots& spots = a_spec.Pickups;
+    PickupSpots& spots = a_setup.Pickups;
     for (int i = 0; i < 6; ++i)
         spots.Coins.push_back({-54.0f + 6.0f * float(i), deck(0), -4.0f});
     for (int i = 0; i < 4; ++i)
@@ -218,25 +218,25 @@ void BuildHarbour(Engine::World& a_world)
     Landmarks(course);
     SpawnPoints(course);
 
-    PlaySceneSpec spec;
+    PlaySceneSetup setup;
     // Dusk: a low sun down the harbour, a warm horizon under a violet sky.
-    spec.Air.SunDirection = Engine::SafeNormalize(Vec3{-0.8f, -0.32f, 0.3f});
-    spec.Air.SunColor = Engine::Rgb(0xffb27a);
-    spec.Air.SkyZenith = Engine::Rgb(0x3b3a6b);
-    spec.Air.SkyHorizon = Engine::Rgb(0xf4b48c);
-    spec.Air.SkyGround = Engine::Rgb(0x4a4a63);
-    spec.Air.AmbientSky = Engine::Rgb(0xa7a3c8);
-    spec.Air.AmbientGround = Engine::Rgb(0x6b5a5a);
-    spec.Air.FogStart = 70.0f;
-    spec.Air.FogEnd = 280.0f;
-    spec.Start = {-52.0f, 0.0f, 0.0f};
-    spec.StartYaw = 90.0f;
-    spec.CrowdSize = 0;
-    spec.OtherCourse = 0;
-    spec.Welcome = "Evening at the harbour: run the piers, hop the gangways and climb the containers to the "
-                   "lighthouse. Missions will call.";
-    Missions(spec);
-    BuildPlayScene(course, spec);
+    setup.Air.SunDirection = Engine::SafeNormalize(Vec3{-0.8f, -0.32f, 0.3f});
+    setup.Air.SunColor = Engine::Rgb(0xffb27a);
+    setup.Air.SkyZenith = Engine::Rgb(0x3b3a6b);
+    setup.Air.SkyHorizon = Engine::Rgb(0xf4b48c);
+    setup.Air.SkyGround = Engine::Rgb(0x4a4a63);
+    setup.Air.AmbientSky = Engine::Rgb(0xa7a3c8);
+    setup.Air.AmbientGround = Engine::Rgb(0x6b5a5a);
+    setup.Air.FogStart = 70.0f;
+    setup.Air.FogEnd = 280.0f;
+    setup.Start = {-52.0f, 0.0f, 0.0f};
+    setup.StartYaw = 90.0f;
+    setup.CrowdSize = 0;
+    setup.OtherCourse = 0;
+    setup.Welcome = "Evening at the harbour: run the piers, hop the gangways and climb the containers to the "
+                    "lighthouse. Missions will call.";
+    Missions(setup);
+    BuildPlayScene(course, setup);
     course.Finish();
 }
 } // namespace Content

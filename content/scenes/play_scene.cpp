@@ -82,16 +82,16 @@ Engine::Object& AddCamera(Engine::World& a_world, Engine::Object& a_target, floa
 // Every runner the player can be, at the start: the chosen one is shown by the hub, the others
 // wait hidden for a switch. Each is the player character over the motion database, steered
 // relative to a_camera.
-std::vector<Engine::Ref<Engine::Object>> AddRunners(Engine::World& a_world, const PlaySceneSpec& a_spec,
+std::vector<Engine::Ref<Engine::Object>> AddRunners(Engine::World& a_world, const PlaySceneSetup& a_setup,
                                                     Engine::Object& a_camera)
 {
     std::vector<Engine::Ref<Engine::Object>> runners;
     const auto looks = Characters();
     for (std::size_t i = 0; i < looks.size(); ++i)
     {
-        Vantrel::VZCharacter& character = AddExampleRunner(a_world, a_spec.Start, a_camera, i);
+        Vantrel::VZCharacter& character = AddExampleRunner(a_world, a_setup.Start, a_camera, i);
         Engine::Object& runner = character.GetObject();
-        runner.GetTransform().SetRotation(Engine::Euler({0.0f, a_spec.StartYaw, 0.0f}));
+        runner.GetTransform().SetRotation(Engine::Euler({0.0f, a_setup.StartYaw, 0.0f}));
         runner.SetName("Player " + looks[i].Name);
         auto& data = runner.AddComponent<PlayerData>();
         data.character = &character;
@@ -265,20 +265,20 @@ void AddCrowd(Engine::World& a_world, int a_size)
 }
 } // namespace
 
-void BuildPlayScene(CourseBuilder& a_course, const PlaySceneSpec& a_spec)
+void BuildPlayScene(CourseBuilder& a_course, const PlaySceneSetup& a_setup)
 {
     Engine::World& world = a_course.World();
-    world.CreateObject("Lighting").AddComponent<Engine::SceneLighting>().Settings = a_spec.Air;
+    world.CreateObject("Lighting").AddComponent<Engine::SceneLighting>().Settings = a_setup.Air;
     world.CreateObject("TimePause").AddComponent<TimePause>();
 
     Engine::Object& spawn = world.CreateObject("SpawnPos");
-    spawn.GetTransform().SetPositionAndRotation(a_spec.Start, Engine::Euler({0.0f, a_spec.StartYaw, 0.0f}));
-    Engine::Object& camera = AddCamera(world, spawn, a_spec.StartYaw);
-    const std::vector<Engine::Ref<Engine::Object>> runners = AddRunners(world, a_spec, camera);
+    spawn.GetTransform().SetPositionAndRotation(a_setup.Start, Engine::Euler({0.0f, a_setup.StartYaw, 0.0f}));
+    Engine::Object& camera = AddCamera(world, spawn, a_setup.StartYaw);
+    const std::vector<Engine::Ref<Engine::Object>> runners = AddRunners(world, a_setup, camera);
 
-    PlayScreen screen = BuildPlayScreen(world, {"Stretch", "Wave", "Cheer", "Dance", "Bow"}, a_spec.Welcome);
+    PlayScreen screen = BuildPlayScreen(world, {"Stretch", "Wave", "Cheer", "Dance", "Bow"}, a_setup.Welcome);
     auto& ui = screen.Canvas->AddComponent<GameplayUI>();
-    ui.EnvID = a_spec.OtherCourse;
+    ui.EnvID = a_setup.OtherCourse;
     BindScreen(ui, screen);
     AddEmoteModels(world, ui);
 
@@ -324,13 +324,13 @@ void BuildPlayScene(CourseBuilder& a_course, const PlaySceneSpec& a_spec)
     screen.MoneyReward->AddComponent<MoneyAnimTimer>();
     hub.panelMobile = &AddPhone(world, screen);
 
-    WorldParts parts = AddWorldParts(a_course, a_spec, screen, missions, layer);
+    WorldParts parts = AddWorldParts(a_course, a_setup, screen, missions, layer);
     hub.HealthParticle = parts.HealthEffect;
     hub.QuestCam = parts.QuestCam;
     hub.HealthProp = parts.HealthProp;
     hub.BoostProp = parts.BoostProp;
 
-    AddCrowd(world, a_spec.CrowdSize);
+    AddCrowd(world, a_setup.CrowdSize);
 
     Engine::Object& navigation = world.CreateObject("Navigation");
     auto& course = navigation.AddComponent<CourseNavigation>();

@@ -56,7 +56,7 @@ struct PickupSpots
     float PortalYaw = 0.0f;
 };
 
-struct PlaySceneSpec
+struct PlaySceneSetup
 {
     Engine::Environment Air;
     Engine::Vec3 Start{0.0f}; // the player's place, on a roof
@@ -70,7 +70,7 @@ struct PlaySceneSpec
 };
 
 // Call after laying out the course and before CourseBuilder::Finish.
-void BuildPlayScene(CourseBuilder& a_course, const PlaySceneSpec& a_spec);
+void BuildPlayScene(CourseBuilder& a_course, const PlaySceneSetup& a_setup);
 
 // Keeps the main camera and the markers on the hub's runner in play, which a switch replaces.
 class FollowCurrentPlayer : public Engine::Component

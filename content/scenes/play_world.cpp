@@ -75,11 +75,11 @@ void Beacon(Engine::Object& a_goal, const Vec4& a_color, float a_height)
          {0.0f, a_height * 0.5f, 0.0f});
 }
 
-void Levels(CourseBuilder& a_course, const PlaySceneSpec& a_spec, const PlayScreen& a_screen,
+void Levels(CourseBuilder& a_course, const PlaySceneSetup& a_setup, const PlayScreen& a_screen,
             MissionsManager& a_missions, Engine::MarkerLayer& a_markers)
 {
     Engine::World& world = a_course.World();
-    for (const CheckpointRoute& route : a_spec.Routes)
+    for (const CheckpointRoute& route : a_setup.Routes)
     {
         LevelInfo& level =
             AddCheckpointMission(world, {route.Objective, {route.Start, route.StartYaw}, route.Gates, route.Seconds});
@@ -92,7 +92,7 @@ void Levels(CourseBuilder& a_course, const PlaySceneSpec& a_spec, const PlayScre
             level.endPoint = &Point(world, "LevelEnd", route.Gates.back());
         a_missions.levels.emplace_back(&level);
     }
-    for (const QuestSpot& quest : a_spec.Quests)
+    for (const QuestSpot& quest : a_setup.Quests)
     {
         LevelInfo& level =
             AddQuestMission(world, {quest.Objective, {quest.Start, quest.StartYaw}, quest.Box, quest.Seconds});
@@ -129,10 +129,10 @@ Engine::TexturePtr Portrait(int a_index)
 }
 
 // Returns the portal to the other course.
-Engine::Object& Pickups(CourseBuilder& a_course, const PlaySceneSpec& a_spec, const PlayScreen& a_screen)
+Engine::Object& Pickups(CourseBuilder& a_course, const PlaySceneSetup& a_setup, const PlayScreen& a_screen)
 {
     Engine::World& world = a_course.World();
-    const PickupSpots& spots = a_spec.Pickups;
+    const PickupSpots& spots = a_setup.Pickups;
     for (const Vec3& at : spots.Coins)
         AddCollectible(world, at);
     for (const Vec3& at : spots.Money)
@@ -149,9 +149,9 @@ Engine::Object& Pickups(CourseBuilder& a_course, const PlaySceneSpec& a_spec, co
                            a_screen.SwitchPanel, a_screen.CharacterPopup);
 
     // The way to the other course: a glowing doorway over the switch.
-    Engine::Object& portal = AddEnvironmentSwitch(world, spots.Portal, Portrait(a_spec.OtherCourse == 0 ? 0 : 1));
+    Engine::Object& portal = AddEnvironmentSwitch(world, spots.Portal, Portrait(a_setup.OtherCourse == 0 ? 0 : 1));
     portal.GetTransform().SetRotation(Engine::Euler({0.0f, spots.PortalYaw, 0.0f}));
-    portal.GetComponent<EnvSwitch>()->EnvID = a_spec.OtherCourse;
+    portal.GetComponent<EnvSwitch>()->EnvID = a_setup.OtherCourse;
     const auto frame = Material("PortalFrame", Engine::Rgb(0x3d4a66));
     for (const float side : {-1.35f, 1.35f})
         Mesh(portal, Engine::Primitives::Box({0.3f, 3.2f, 0.4f}), frame, {side, 0.6f, 0.0f});
@@ -162,17 +162,17 @@ Engine::Object& Pickups(CourseBuilder& a_course, const PlaySceneSpec& a_spec, co
 }
 } // namespace
 
-WorldParts AddWorldParts(CourseBuilder& a_course, const PlaySceneSpec& a_spec, const PlayScreen& a_screen,
+WorldParts AddWorldParts(CourseBuilder& a_course, const PlaySceneSetup& a_setup, const PlayScreen& a_screen,
                          MissionsManager& a_missions, Engine::MarkerLayer& a_markers)
 {
     Engine::World& world = a_course.World();
-    Levels(a_course, a_spec, a_screen, a_missions, a_markers);
-    a_missions.portals.emplace_back(&Pickups(a_course, a_spec, a_screen));
+    Levels(a_course, a_setup, a_screen, a_missions, a_markers);
+    a_missions.portals.emplace_back(&Pickups(a_course, a_setup, a_screen));
 
     WorldParts parts;
     // The quest reward: a camera on two props in front of it that hop when the reward is paid.
     Engine::Object& questCam = world.CreateObject("QuestCam");
-    questCam.GetTransform().SetPosition(a_spec.Start + Vec3{0.0f, 60.0f, 0.0f});
+    questCam.GetTransform().SetPosition(a_setup.Start + Vec3{0.0f, 60.0f, 0.0f});
     questCam.AddComponent<Engine::Camera>().Depth = 3;
     Engine::Object& health = world.CreateObject("HealthProp", &questCam.GetTransform());
     health.GetTransform().SetLocalPosition({0.0f, 0.002f, 0.0f});

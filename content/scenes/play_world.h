@@ -26,7 +26,7 @@ struct WorldParts
     Engine::Object* BoostProp = nullptr;
 };
 
-WorldParts AddWorldParts(CourseBuilder& a_course, const PlaySceneSpec& a_spec, const PlayScreen& a_screen,
+WorldParts AddWorldParts(CourseBuilder& a_course, const PlaySceneSetup& a_setup, const PlayScreen& a_screen,
                          MissionsManager& a_missions, Engine::MarkerLayer& a_markers);
 
 // The phone's panel and its list of runners, one button per character.

@@ -99,18 +99,18 @@ void AddMoveButtons(Engine::Object& a_canvas)
         {"Strafe", k_strafeKey, Engine::Icon::User, {1, 1}},
     }};
     Engine::World& world = a_canvas.GetWorld();
-    for (const Button& spec : buttons)
+    for (const Button& entry : buttons)
     {
-        Engine::Object& object = world.CreateObject(spec.Name, &a_canvas.GetTransform());
-        const Engine::Vec2 margin = Engine::Vec2{k_buttonMargin} + spec.Slot * (k_buttonSize + k_buttonGap);
+        Engine::Object& object = world.CreateObject(entry.Name, &a_canvas.GetTransform());
+        const Engine::Vec2 margin = Engine::Vec2{k_buttonMargin} + entry.Slot * (k_buttonSize + k_buttonGap);
         Engine::RectTransform::Of(object).Anchor({1.0f, 1.0f}, Engine::Vec2{k_buttonSize}, margin);
         auto& button = object.AddComponent<Engine::TouchButton>();
-        button.Key = spec.Key;
-        button.Glyph = spec.Glyph;
+        button.Key = entry.Key;
+        button.Glyph = entry.Glyph;
         Engine::Object& label = world.CreateObject("Label", &object.GetTransform());
         Engine::RectTransform::Of(label).Anchor({0.5f, 1.0f}, {k_buttonSize, k_labelSize * 1.4f}, {0.0f, 12.0f});
         auto& text = label.AddComponent<Engine::Text>();
-        text.Value = spec.Name;
+        text.Value = entry.Name;
         text.FontSize = k_labelSize;
     }
 }

@@ -48,7 +48,7 @@ private:
 };
 
 // What a note behaviour is made from.
-struct NoteSpec
+struct NoteRecipe
 {
     Lines& Log;
     std::string Label;
@@ -62,7 +62,7 @@ struct NoteClip : ClipAsset
     {
     }
     std::unique_ptr<TimelineBehaviour> CreateBehaviour() const override { return Recipe.Make(); }
-    NoteSpec Recipe;
+    NoteRecipe Recipe;
 };
 
 // A track whose mixer notes its callbacks.
@@ -73,7 +73,7 @@ struct NoteTrack : Track
     {
     }
     std::unique_ptr<TimelineBehaviour> CreateMixer() const override { return Recipe.Make(); }
-    NoteSpec Recipe;
+    NoteRecipe Recipe;
 };
 
 class TimelineTest : public SceneTest::Fixture
