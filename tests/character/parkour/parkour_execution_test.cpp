@@ -87,7 +87,8 @@ TEST_P(ParkourCutShort, GivesEverythingBack)
     ASSERT_TRUE(RunUntil(1.0f, [&] { return !runner.Gravity() && !runner.Collision(); }));
     EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0.2f);
     Cut(runner);
-    TheRuntime.RunFrame();
+    // Frames past the cut: nothing of the move may still run.
+    TheRuntime.RunFrames(5);
     EXPECT_EQ(runner.State(), State::Locomotion);
     EXPECT_TRUE(runner.Gravity());
     EXPECT_TRUE(runner.Collision());
