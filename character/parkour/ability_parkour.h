@@ -178,6 +178,8 @@ public:
     Engine::Vec3 Forward() const;
     float CapsuleHeight() const;
     bool Grounded() const;
+    // In debug mode, a red line along a probe (a_ray long) shown for 5 s.
+    void DebugRay(const Engine::Vec3& a_origin, const Engine::Vec3& a_ray) const;
     template <class... Args>
     void Debug(fmt::format_string<Args...> a_format, Args&&... a_args) const
     {

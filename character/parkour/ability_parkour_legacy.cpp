@@ -80,8 +80,9 @@ bool VZAbilityParkour::CheckForward()
         parkourCurrentVaultObject = knee->HitCollider ? &knee->HitCollider->GetObject() : nullptr;
         return true;
     }
-    if (physics->Raycast(feet + Engine::k_up * height * config->mantleCheckCharacterHeightFactor, forward, reach,
-                         layerMask, k_ignoreTriggers))
+    const Vec3 high = feet + Engine::k_up * height * config->mantleCheckCharacterHeightFactor;
+    DebugRay(high, forward * 2.0f);
+    if (physics->Raycast(high, forward, reach, layerMask, k_ignoreTriggers))
         return false;
     parkourCurrentVaultType = "highMantle";
     parkourCurrentVaultObject = chest->HitCollider ? &chest->HitCollider->GetObject() : nullptr;
