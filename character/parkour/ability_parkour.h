@@ -198,11 +198,16 @@ private:
     {
         bool active = false;
         std::uint32_t generation = 0;
-        bool timeScaleSaved = false; // timeScaleWas holds the scale from before slow motion
+        // Whether gravityWasEnabled, sprintWasEnabled and timeScaleWas hold this move's values.
+        bool gravitySaved = false;
+        bool sprintSaved = false;
+        bool timeScaleSaved = false;
     };
 
     // Begins the move's bookkeeping, or takes over that of a move still under way.
     void BeginExecution();
+    // Notes whether gravity was on, unless the move took that over from the one it replaced.
+    void SaveGravity();
     // Collision, foot placement and the sprint tag, as the move found them.
     void RestoreBeforeGravity();
     // Puts back everything the move changed, once; the listeners are raised only on a normal end.

@@ -98,11 +98,11 @@ void VZAbilityParkour::ExecuteParkourAction()
         return;
     BeginExecution();
     if (VZCharacter* owner = character.Get())
-    {
         owner->currentState = VZCharacter::CharacterState::Parkour;
-        onStart.Raise();
+    onStart.Raise();
+    if (VZCharacter* owner = character.Get())
         owner->FireNamedEvent(PARKOUR_START_HASH);
-    }
+    SaveGravity();
     if (ambrelWrapper.Enabled())
         ambrelWrapper.DisableSmooth(20.0f);
     if (VZCharacter* owner = character.Get())
