@@ -90,9 +90,14 @@ void VZAbilityParkour::SaveGravity()
 
 void VZAbilityParkour::StartWatching()
 {
+    Engine::RoutineHandle routine;
     if (Kiv::KivAnimator* animator = kivAnimator.Get())
-        executionCoroutine = animator->StartRoutine(DoTheWork());
-    if (!executionCoroutine && m_execution.active)
+        routine = animator->StartRoutine(DoTheWork());
+    // A move whose event never began has ended within the routine's first step already.
+    if (!m_execution.active)
+        return;
+    executionCoroutine = routine;
+    if (!executionCoroutine)
         FinishExecution(m_execution.generation, true);
 }
 

@@ -169,6 +169,22 @@ TEST_F(ParkourExecution, AMoveWithNothingToPlayChangesNothing)
     EXPECT_EQ(started, 0);
 }
 
+// The database has no such event: the move passes through Parkour back to Locomotion in the one call.
+TEST_F(ParkourExecution, AnEventTheAnimatorCannotBeginEndsTheMoveAtOnce)
+{
+    Runner runner = AddRunner();
+    int started = 0, completed = 0;
+    runner.Parkour->onStart.Add([&] { ++started; });
+    runner.Parkour->onComplete.Add([&] { ++completed; });
+    runner.Parkour->ExecuteSpecificParkourEvent(
+        ParkourDefinition("Unknown", 99, VZAnimationEventType::parkour_mantle, 1.0f));
+    EXPECT_EQ(runner.State(), State::Locomotion);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(runner.Parkour->IsExecuting());
+    EXPECT_FALSE(runner.Parkour->executionCoroutine);
+}
+
 TEST_F(ParkourExecution, TheOlderDetectionPicksTheKindFromTheObstacle)
 {
     Runner runner = AddRunner([](VZAbilityParkour& a_parkour) { a_parkour.newDetectionMethod = false; });
