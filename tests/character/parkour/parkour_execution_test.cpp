@@ -98,6 +98,18 @@ TEST_P(ParkourCutShort, GivesEverythingBack)
 // The character hidden, the animator switched off, the ability destroyed.
 INSTANTIATE_TEST_SUITE_P(Ways, ParkourCutShort, ::testing::Values(0, 1, 2));
 
+TEST_F(ParkourExecution, ACharacterDestroyedInAMoveLeavesTimeRunning)
+{
+    Runner runner = AddRunner([](VZAbilityParkour& a_parkour) { a_parkour.debugEventsInSlowMotion = true; });
+    Obstacle("Box", 1.5f, 0.8f, 0.6f);
+    ASSERT_TRUE(runner.Parkour->DoParkourCheck(true));
+    ASSERT_TRUE(RunUntil(1.0f, [&] { return !runner.Gravity(); }));
+    TheWorld.Destroy(*runner.Root);
+    TheRuntime.RunFrames(5);
+    EXPECT_EQ(TheWorld.Find("Player"), nullptr);
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1.0f);
+}
+
 TEST_F(ParkourExecution, ASecondMoveTakesOverTheFirstsSavedGravityAndTimeScale)
 {
     Runner runner = AddRunner([](VZAbilityParkour& a_parkour) { a_parkour.debugEventsInSlowMotion = true; });
