@@ -90,11 +90,13 @@ void VZAbilityParkour::SaveGravity()
 
 void VZAbilityParkour::StartWatching()
 {
+    const std::uint32_t generation = m_execution.generation;
     Engine::RoutineHandle routine;
     if (Kiv::KivAnimator* animator = kivAnimator.Get())
         routine = animator->StartRoutine(DoTheWork());
-    // A move whose event never began has ended within the routine's first step already.
-    if (!m_execution.active)
+    // A move whose event never began has ended within the routine's first step already (and its
+    // completion listeners may have begun another).
+    if (!m_execution.active || m_execution.generation != generation)
         return;
     executionCoroutine = routine;
     if (!executionCoroutine)
