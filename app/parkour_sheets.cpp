@@ -27,9 +27,10 @@ using Engine::Vec3;
 using State = Vantrel::VZCharacter::CharacterState;
 
 constexpr int k_moveFrames = 210;  // frames a move may take before the sheet gives up on it
-constexpr int k_afterFrames = 24;  // frames of the way on after the move
+constexpr int k_afterFrames = 10;  // frames of the way on after the move
 constexpr float k_runUp = 2.4f;    // metres before the obstacle at which a running start jumps
 constexpr float k_standOff = 1.3f; // metres before the obstacle a standing start stands
+constexpr float k_palm = 0.08f;    // metres from the wrist to the middle of the palm
 
 Content::WorldFrame Capture(const Engine::Object& a_runner)
 {
@@ -56,9 +57,61 @@ struct Played
 {
     std::string Move;
     std::vector<Content::WorldFrame> Frames;
+    float LegDepth = 0.0f;
+    float HandToTop = 10.0f;
+    float HandToThigh = 10.0f;
 };
 
-Played PlayLane(int a_lane, bool a_running)
+Vec3 BonePosition(const Engine::Animator& a_body, Engine::HumanBone a_bone)
+{
+    const Engine::Transform* bone = a_body.BoneTransform(a_bone);
+    return bone ? bone->Position() : Vec3{0.0f};
+}
+
+float SegmentDistance(const Vec3& a_point, const Vec3& a_from, const Vec3& a_to)
+{
+    const Vec3 along = a_to - a_from;
+    const float length = glm::dot(along, along);
+    const float t = length > 1e-8f ? std::clamp(glm::dot(a_point - a_from, along) / length, 0.0f, 1.0f) : 0.0f;
+    return glm::distance(a_point, a_from + along * t);
+}
+
+// Folds this frame's limbs into the figures of a move over a_box.
+void Measure(const Engine::Object& a_runner, const Content::SheetBox& a_box, Played& a_played)
+{
+    const auto* body = a_runner.GetComponentInChildren<Engine::Animator>();
+    if (!body)
+        return;
+    using Bone = Engine::HumanBone;
+    const float top = a_box.Size.y;
+    // How deep a point lies inside the box, to its nearest face; zero outside.
+    const auto depth = [&a_box](const Vec3& a_point)
+    {
+        const Vec3 half = a_box.Size * 0.5f;
+        const Vec3 away = half - glm::abs(a_point - a_box.Centre);
+        return std::max(0.0f, std::min({away.x, away.y, away.z}));
+    };
+    for (const Bone bone :
+         {Bone::LeftLowerLeg, Bone::RightLowerLeg, Bone::LeftFoot, Bone::RightFoot, Bone::LeftToes, Bone::RightToes})
+    {
+        const Vec3 at = BonePosition(*body, bone);
+        a_played.LegDepth = std::max(a_played.LegDepth, depth(at));
+    }
+    for (const Bone hand : {Bone::LeftHand, Bone::RightHand})
+    {
+        const Vec3 wrist = BonePosition(*body, hand);
+        const Vec3 elbow = BonePosition(*body, hand == Bone::LeftHand ? Bone::LeftLowerArm : Bone::RightLowerArm);
+        // The middle of the palm, a little past the wrist.
+        const Vec3 at = wrist + Engine::SafeNormalize(wrist - elbow) * k_palm;
+        a_played.HandToTop = std::min(a_played.HandToTop, std::abs(at.y - top));
+        for (const auto& [hip, knee] :
+             {std::pair{Bone::LeftUpperLeg, Bone::LeftLowerLeg}, std::pair{Bone::RightUpperLeg, Bone::RightLowerLeg}})
+            a_played.HandToThigh = std::min(a_played.HandToThigh,
+                                            SegmentDistance(at, BonePosition(*body, hip), BonePosition(*body, knee)));
+    }
+}
+
+Played PlayLane(int a_lane, bool a_running, const Content::SheetBox& a_box)
 {
     Engine::Runtime runtime{{.FixedFrames = true}};
     Host host;
@@ -96,6 +149,7 @@ Played PlayLane(int a_lane, bool a_running)
     {
         played.Frames.push_back(Capture(*runner));
         runtime.RunFrame();
+        Measure(*runner, a_box, played);
         if (after >= 0)
             ++after;
         else if (character->currentState == State::Locomotion && character->Wrapper()->IsGrounded())
@@ -107,11 +161,11 @@ Played PlayLane(int a_lane, bool a_running)
 }
 } // namespace
 
-std::vector<std::filesystem::path> SaveParkourSheets(const std::filesystem::path& a_folder)
+std::vector<ParkourSheet> SaveParkourSheets(const std::filesystem::path& a_folder)
 {
     std::filesystem::create_directories(a_folder);
     const Engine::MeshPtr mesh = Content::MakeCharacterMesh(Content::Characters().front());
-    std::vector<std::filesystem::path> written;
+    std::vector<ParkourSheet> written;
     const auto lanes = Content::PlaygroundLanes();
     for (size_t lane = 0; lane < lanes.size(); ++lane)
     {
@@ -120,22 +174,23 @@ std::vector<std::filesystem::path> SaveParkourSheets(const std::filesystem::path
             continue;
         for (const bool running : {false, true})
         {
-            const Played played = PlayLane(static_cast<int>(lane), running);
             const float x = static_cast<float>(lane) * Content::k_playgroundLaneWidth;
             const Content::SheetBox box{
                 {x, shape.Height / 2.0f, Content::k_playgroundObstacleAhead + shape.Depth / 2.0f},
                 {Content::k_playgroundLaneWidth - 1.0f, shape.Height, shape.Depth},
                 0.0f};
+            const Played played = PlayLane(static_cast<int>(lane), running, box);
             Content::ContactSheetSettings settings;
-            settings.Frames = 14;
-            settings.SlotWidth = 180;
+            // Small enough to be seen whole: 13 slots of 1.2 m each.
+            settings.Frames = 13;
+            settings.SlotWidth = 120;
             settings.ViewHeight = std::max(2.4f, shape.Height + 2.2f);
-            settings.Height = static_cast<int>(140.0f * settings.ViewHeight);
+            settings.Height = static_cast<int>(100.0f * settings.ViewHeight);
             const std::filesystem::path path = a_folder / fmt::format("{}_{:.1f}m.png", played.Move, shape.Height);
             if (const std::string error = Content::SaveWorldSheet(played.Frames, {box}, mesh, path.string(), settings);
                 !error.empty())
                 throw Error(error);
-            written.push_back(path);
+            written.push_back({path, shape.Height, played.LegDepth, played.HandToTop, played.HandToThigh});
         }
     }
     return written;

@@ -31,8 +31,12 @@ int main(int argc, char** argv)
     {
         if (sheets)
         {
-            for (const std::filesystem::path& sheet : App::SaveParkourSheets(folder))
-                std::printf("%s\n", sheet.string().c_str());
+            for (const App::ParkourSheet& sheet : App::SaveParkourSheets(folder))
+                std::printf("%s\n", fmt::format("{:<40} legs {:.3f} m into the obstacle, hands {:.3f} m from its top "
+                                                "and {:.3f} m from a thigh",
+                                                sheet.Path.filename().string(), sheet.LegDepth, sheet.HandToTop,
+                                                sheet.HandToThigh)
+                                        .c_str());
             return 0;
         }
         int failed = 0;
