@@ -90,7 +90,7 @@ MoveClip Over(const std::string& a_name, bool a_running, const Authored& a_box, 
     const float f = a_box.Front;
     const float back = f + a_box.Depth;
     const float land = back + (a_fence ? 0.8f : 0.8f);
-    const float lift = h - 0.72f;            // hips above standing as the hands come down on the top
+    const float lift = h - 0.76f;            // hips above standing as the hands come down on the top
     const float s = a_running ? 1.0f : 1.5f; // a standing start takes longer
     const float t1 = 0.32f * s, t2 = t1 + 0.16f * s, t3 = t2 + 0.2f * s;
     std::vector<MoveKey> keys;
