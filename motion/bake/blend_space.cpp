@@ -93,16 +93,15 @@ void KivBlendSpace::VerifyData()
     ValidateBaseData();
     if (m_clips.empty())
         return;
-    // Missing clips go first, so that the tracks are fitted to a clip that is there.
+    // The tracks are fitted to the clip that was first before the missing ones went; when that
+    // one is missing, they are left as they are.
+    const ClipRef first = ClipOf(m_clips.front());
     for (size_t i = m_clips.size(); i-- > 0;)
         if (!ClipOf(m_clips[i]))
         {
             m_clips.erase(m_clips.begin() + static_cast<std::ptrdiff_t>(i));
             m_positions.erase(m_positions.begin() + static_cast<std::ptrdiff_t>(i));
         }
-    if (m_clips.empty())
-        return;
-    const ClipRef first = ClipOf(m_clips.front());
     for (TagTrack& track : TagTracks)
         track.VerifyData(first.get());
     for (TagTrack& track : FavourTagTracks)

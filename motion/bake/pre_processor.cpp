@@ -480,7 +480,6 @@ void KivPreProcessor::SimulateEntry(IKivAnim& a_kivAnim, int& a_poseId)
         Engine::Log::Warning("Kiv Pre Processing - The entry of clip '{}' gives no poses and is skipped.", final->Name);
         return;
     }
-    m_entryLinks.push_back(EntryLinks{type, animId, firstPose, a_poseId - 1, looping});
     BuildRecord(a_kivAnim);
     ProcessEventData(a_kivAnim, final, clipId);
 }

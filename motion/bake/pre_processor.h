@@ -79,15 +79,6 @@ public:
     const std::vector<std::string>& CombinedIdleTraits() const { return m_combinedIdleTraits; }
 
 private:
-    struct EntryLinks
-    {
-        EKivAnimtype Type = EKivAnimtype::Clip;
-        int AnimId = 0;
-        int FirstPose = 0;
-        int LastPose = 0;
-        bool Looping = false;
-    };
-
     bool CheckSettings() const;
     void Initialize(Kiv::KivAnimData* a_animData);
     void SetupPlayableGraph();
@@ -150,6 +141,5 @@ private:
     std::vector<KivBlendSpace*> m_allBlendSpaces;
     std::vector<std::string> m_combinedEventNames;
     std::vector<std::string> m_combinedIdleTraits;
-    std::vector<EntryLinks> m_entryLinks;
 };
 } // namespace KivEditor

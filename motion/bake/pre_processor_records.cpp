@@ -215,9 +215,6 @@ void KivPreProcessor::ProcessIdleSet(KivAnimationIdleSet& a_idleSet)
                 a_idleSet.PoseList.push_back(m_poseList[static_cast<size_t>(poses.front())]);
             }
         }
-    if (!primaryPoses.empty())
-        m_entryLinks.push_back(
-            EntryLinks{EKivAnimtype::IdleSet, primaryId, primaryPoses.front(), primaryPoses.back(), true});
     m_idleSetList.emplace_back(a_idleSet.Tags, primaryId, primaryPoses, transitionIds, transitionPoses, secondaryIds,
                                secondaryPoses, a_idleSet.MinLoops, a_idleSet.MaxLoops, a_idleSet.RuntimePlaybackSpeed,
                                m_processedData->IdleTraitFromName(&a_idleSet.Traits));
@@ -337,38 +334,28 @@ int KivPreProcessor::GetPoseClipIdPreProcess(const PoseData& a_pose) const
 void KivPreProcessor::GeneratePoseSequencing()
 {
     std::vector<PoseData>& poses = m_processedData->Poses;
-    const int count = static_cast<int>(poses.size());
-    // Each pose links to its neighbours within its entry. At an entry's ends a looping entry
-    // links its last and first pose to each other; any other entry's end links to itself.
-    for (const EntryLinks& entry : m_entryLinks)
-        for (int i = entry.FirstPose; i <= entry.LastPose && i < count; ++i)
-        {
-            PoseData& pose = poses[static_cast<size_t>(i)];
-            if (i > entry.FirstPose)
-                pose.LastPoseId = i - 1;
-            else
-                pose.LastPoseId = entry.Looping ? entry.LastPose : i;
-            if (i < entry.LastPose)
-                pose.NextPoseId = i + 1;
-            else
-                pose.NextPoseId = entry.Looping ? entry.FirstPose : i;
-        }
-    // Poses of no entry (transition and secondary idles) link to their neighbours of the same
-    // clip, and to themselves at the ends.
-    for (int i = 0; i < count; ++i)
+    const std::vector<Kiv::ClipReference>& clips = m_processedData->Clips;
+    // The poses of one entry lie together and share their record (AnimId and AnimType). Within a
+    // run each pose links to its neighbours; at the run's ends a pose links to itself, or, when
+    // its clip loops, to the other end. The other end is taken as the run's own rather than
+    // counted off the clip's length in pose intervals: that count can fall one pose short or reach
+    // into the next entry by rounding, and misses the end of a blend clip, whose length is not its
+    // first clip's.
+    for (size_t first = 0; first < poses.size();)
     {
-        PoseData& pose = poses[static_cast<size_t>(i)];
-        if (pose.NextPoseId >= 0 && pose.LastPoseId >= 0)
-            continue;
-        const auto same = [&](int a_other)
+        size_t last = first;
+        while (last + 1 < poses.size() && poses[last + 1].AnimId == poses[first].AnimId &&
+               poses[last + 1].AnimType == poses[first].AnimType)
+            ++last;
+        const auto clipId = static_cast<size_t>(GetPoseClipId(*m_processedData, poses[first]));
+        const bool looping = clipId < clips.size() && clips[clipId].IsLooping;
+        for (size_t i = first; i <= last; ++i)
         {
-            const PoseData& other = poses[static_cast<size_t>(a_other)];
-            return other.AnimId == pose.AnimId && other.AnimType == pose.AnimType;
-        };
-        const int previous = std::max(i - 1, 0);
-        const int next = std::min(i + 1, count - 1);
-        pose.LastPoseId = previous != i && same(previous) ? previous : i;
-        pose.NextPoseId = next != i && same(next) ? next : i;
+            PoseData& pose = poses[i];
+            pose.LastPoseId = i > first ? poses[i - 1].PoseId : (looping ? poses[last].PoseId : pose.PoseId);
+            pose.NextPoseId = i < last ? poses[i + 1].PoseId : (looping ? poses[first].PoseId : pose.PoseId);
+        }
+        first = last + 1;
     }
 }
 } // namespace KivEditor
