@@ -292,43 +292,36 @@ void KivPreProcessor::FinalizeAnimData()
     data.CurveNames = m_curveBindings;
 }
 
-int KivPreProcessor::GetPoseClipId(const Kiv::KivAnimData& a_data, const PoseData& a_pose)
+namespace
+{
+// The first clip of the record a pose belongs to; 0 for a kind without records or an id outside them.
+int FirstClipOf(const PoseData& a_pose, const std::vector<Kiv::CompositeData>& a_composites,
+                const std::vector<Kiv::BlendSpaceData>& a_blendSpaces, const std::vector<Kiv::ClipData>& a_clips,
+                const std::vector<Kiv::BlendClipData>& a_blendClips)
 {
     const auto id = static_cast<size_t>(a_pose.AnimId);
+    const auto firstOf = [id](const auto& a_records)
+    { return id < a_records.size() && !a_records[id].ClipIds.empty() ? a_records[id].ClipIds.front() : 0; };
     switch (a_pose.AnimType)
     {
-    case EKivAnimtype::Composite: return id < a_data.Composites.size() ? a_data.Composites[id].ClipIdA : 0;
+    case EKivAnimtype::Composite: return id < a_composites.size() ? a_composites[id].ClipIdA : 0;
     case EKivAnimtype::IdleSet: return a_pose.AnimId;
-    case EKivAnimtype::BlendSpace:
-        return id < a_data.BlendSpaces.size() && !a_data.BlendSpaces[id].ClipIds.empty()
-                   ? a_data.BlendSpaces[id].ClipIds.front()
-                   : 0;
-    case EKivAnimtype::Clip: return id < a_data.ClipsData.size() ? a_data.ClipsData[id].ClipId : 0;
-    case EKivAnimtype::BlendClip:
-        return id < a_data.BlendClips.size() && !a_data.BlendClips[id].ClipIds.empty()
-                   ? a_data.BlendClips[id].ClipIds.front()
-                   : 0;
+    case EKivAnimtype::BlendSpace: return firstOf(a_blendSpaces);
+    case EKivAnimtype::Clip: return id < a_clips.size() ? a_clips[id].ClipId : 0;
+    case EKivAnimtype::BlendClip: return firstOf(a_blendClips);
     default: return 0;
     }
+}
+} // namespace
+
+int KivPreProcessor::GetPoseClipId(const Kiv::KivAnimData& a_data, const PoseData& a_pose)
+{
+    return FirstClipOf(a_pose, a_data.Composites, a_data.BlendSpaces, a_data.ClipsData, a_data.BlendClips);
 }
 
 int KivPreProcessor::GetPoseClipIdPreProcess(const PoseData& a_pose) const
 {
-    const auto id = static_cast<size_t>(a_pose.AnimId);
-    switch (a_pose.AnimType)
-    {
-    case EKivAnimtype::Composite: return id < m_compositeDataList.size() ? m_compositeDataList[id].ClipIdA : 0;
-    case EKivAnimtype::IdleSet: return a_pose.AnimId;
-    case EKivAnimtype::BlendSpace:
-        return id < m_blendSpaceList.size() && !m_blendSpaceList[id].ClipIds.empty() ? m_blendSpaceList[id].ClipIds[0]
-                                                                                     : 0;
-    case EKivAnimtype::Clip: return id < m_clipDataList.size() ? m_clipDataList[id].ClipId : 0;
-    case EKivAnimtype::BlendClip:
-        return id < m_blendClipDataList.size() && !m_blendClipDataList[id].ClipIds.empty()
-                   ? m_blendClipDataList[id].ClipIds[0]
-                   : 0;
-    default: return 0;
-    }
+    return FirstClipOf(a_pose, m_compositeDataList, m_blendSpaceList, m_clipDataList, m_blendClipDataList);
 }
 
 void KivPreProcessor::GeneratePoseSequencing()
