@@ -73,11 +73,6 @@ public:
     // its first and last k poses. Not a step of the bake; ids are not renumbered.
     static void RemoveEmbededDoNotUsePoses(std::vector<PoseData>& a_poses, float a_poseInterval);
 
-    // Work lists, readable after a bake.
-    const std::vector<IKivAnim*>& WorkList() const { return m_animList; }
-    const std::vector<std::string>& CombinedEventNames() const { return m_combinedEventNames; }
-    const std::vector<std::string>& CombinedIdleTraits() const { return m_combinedIdleTraits; }
-
 private:
     bool CheckSettings() const;
     void Initialize(Kiv::KivAnimData* a_animData);
