@@ -422,7 +422,7 @@ TEST_F(Navigation, AKeyStartsAndCancelsAMoveToADestination)
 
 // ---- Models and the host controller ----
 
-TEST_F(Examples, ModelsChangeInTurnAndTheFirstActivationSetsItselfUp)
+TEST_F(Examples, ModelsChangeInTurnAndTheCharacterFollowsAFirstActivationOnceItIsSetUp)
 {
     Engine::Object* spareModel = nullptr;
     Start(
@@ -439,10 +439,14 @@ TEST_F(Examples, ModelsChangeInTurnAndTheFirstActivationSetsItselfUp)
     Engine::Object& model = Animator->GetObject();
     Engine::Object& spare = *spareModel;
 
+    // The spare wakes for the first time: the character moves over once its animator is set up,
+    // and drives the model it shows.
     Tap(KeyCode::M);
     EXPECT_FALSE(model.ActiveSelf());
     EXPECT_TRUE(spare.ActiveSelf());
-    EXPECT_EQ(Log.Count(Engine::LogLevel::Message, "ChangeModel called!"), 0);
+    TheRuntime.RunFrame();
+    EXPECT_EQ(Log.Count(Engine::LogLevel::Message, "ChangeModel called! - Spare"), 1);
+    EXPECT_EQ(Character->kivAnimator.Get(), spare.GetComponent<Kiv::KivAnimator>());
 
     Tap(KeyCode::M);
     EXPECT_TRUE(model.ActiveSelf());
@@ -451,7 +455,7 @@ TEST_F(Examples, ModelsChangeInTurnAndTheFirstActivationSetsItselfUp)
     EXPECT_EQ(Character->kivAnimator.Get(), model.GetComponent<Kiv::KivAnimator>());
 
     Tap(KeyCode::M);
-    EXPECT_EQ(Log.Count(Engine::LogLevel::Message, "ChangeModel called! - Spare"), 1);
+    EXPECT_EQ(Log.Count(Engine::LogLevel::Message, "ChangeModel called! - Spare"), 2);
     EXPECT_EQ(Character->kivAnimator.Get(), spare.GetComponent<Kiv::KivAnimator>());
 }
 
