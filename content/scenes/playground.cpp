@@ -3,6 +3,7 @@
 #include "content/obstacles.h"
 #include "content/scenes/flat.h"
 #include "content/scenes/parkour_runner.h"
+#include "content/scenes/playground_examples.h"
 #include "engine/scene/world.h"
 
 namespace Content
@@ -22,7 +23,7 @@ std::span<const PlaygroundLane> PlaygroundLanes() { return k_lanes; }
 void BuildPlayground(Engine::World& a_world)
 {
     Engine::Object& camera = BuildOpenGround(a_world);
-    AddParkourRunner(a_world, Engine::Vec3{0.0f}, 0.0f, camera);
+    AddCharacterExamples(a_world, AddParkourRunner(a_world, Engine::Vec3{0.0f}, 0.0f, camera), camera);
     float x = 0.0f;
     for (const PlaygroundLane& lane : k_lanes)
     {
