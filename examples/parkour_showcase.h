@@ -12,6 +12,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/math.h"
+#include "engine/input/key_code.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/routine.h"
@@ -202,7 +203,7 @@ public:
     int currIndex = 0;
     float lastChangeTime = 0.0f; // game seconds
     float changeInterval = 8.0f; // seconds
-    int resetHotkey = 'r';       // key code
+    Engine::KeyCode resetHotkey = Engine::KeyCode::R;
 
     void Update() override;
 
