@@ -225,9 +225,14 @@ void Example_SetNavMeshTargetOnLKey::Update()
 
 void Example_ToggleAnimatorOnKey::Start()
 {
-    animator = GetObject().GetComponent<Engine::Animator>();
-    const Engine::Transform* parent = GetTransform().Parent();
-    character = parent ? parent->GetObject().GetComponent<VZCharacter>() : nullptr;
+    // Set in the scene, they stay: a character may carry its host animator on its own object.
+    if (!animator)
+        animator = GetObject().GetComponent<Engine::Animator>();
+    if (!character)
+    {
+        const Engine::Transform* parent = GetTransform().Parent();
+        character = parent ? parent->GetObject().GetComponent<VZCharacter>() : nullptr;
+    }
 }
 
 void Example_ToggleAnimatorOnKey::Update()

@@ -156,8 +156,8 @@ public:
 class Example_ToggleAnimatorOnKey : public Engine::Component
 {
 public:
-    Engine::Ref<Engine::Animator> animator;           // on this object
-    Engine::Ref<VZCharacter> character;               // on the parent
+    Engine::Ref<Engine::Animator> animator;           // unless set, the one on this object
+    Engine::Ref<VZCharacter> character;               // unless set, the one on the parent
     std::shared_ptr<const Engine::BoneMask> bodyMask; // none: the whole body
     std::string wantedState;
     bool animatorEnabled = false;

@@ -144,12 +144,14 @@ void AddExamples(Vantrel::VZCharacter& a_runner, Engine::Object& a_camera, Engin
     toActions.targetScheme = MakePlayerActionMapScheme();
     toActions.camTransform = &a_camera;
 
-    if (Engine::Transform* model = root.GetTransform().ChildCount() > 0 ? root.GetTransform().Child(0) : nullptr)
+    if (auto* host = root.GetComponent<Engine::Animator>())
     {
-        // The host controller holds the emotes that the character blends to.
-        if (auto* host = model->GetObject().GetComponent<Engine::Animator>())
-            host->SetController(EmoteController());
-        auto& wave = model->GetObject().AddComponent<Vantrel::Example_ToggleAnimatorOnKey>();
+        // The host controller holds the emotes that the character blends to. The runner carries
+        // its animators on its own object, so the example is told both.
+        host->SetController(EmoteController());
+        auto& wave = root.AddComponent<Vantrel::Example_ToggleAnimatorOnKey>();
+        wave.animator = host;
+        wave.character = &a_runner;
         wave.activationKey = KeyCode::H;
         wave.wantedState = EmoteNames().front();
         a_readout.Wave = &wave;

@@ -482,5 +482,27 @@ TEST_F(Examples, TheHostControllerTakesOverAndGivesBack)
     Tap(KeyCode::Q);
     EXPECT_FALSE(toggle->animatorEnabled);
 }
+
+// A character that carries its host animator elsewhere than on the toggle's parent names both.
+TEST_F(Examples, TheHostControllerToggleKeepsTheAnimatorAndCharacterItIsGiven)
+{
+    auto controller = std::make_shared<Engine::AnimatorController>();
+    controller->States = {{"Stand", StillClip("Stand"), 1.0f}, {"Wave", StillClip("Wave"), 1.0f}};
+    auto mask = std::make_shared<Engine::BoneMask>();
+    Start(
+        [&](Engine::Object& a_object)
+        {
+            auto* host = TheWorld.Find("Model")->GetComponent<Engine::Animator>();
+            host->SetController(controller);
+            auto& toggle = a_object.AddComponent<Example_ToggleAnimatorOnKey>();
+            toggle.animator = host;
+            toggle.character = Character;
+            toggle.wantedState = "Wave";
+            toggle.bodyMask = mask;
+        });
+    Tap(KeyCode::Q);
+    EXPECT_EQ(TheWorld.Find("Model")->GetComponent<Engine::Animator>()->CurrentStateName(), "Wave");
+    EXPECT_EQ(Animator->AnimatorControllerMask(), mask);
+}
 } // namespace
 } // namespace Vantrel::Testing
