@@ -154,38 +154,29 @@ void SpawnPoints(CourseBuilder& a_course)
 void Missions(PlaySceneSetup& a_setup)
 {
     auto deck = [](int a_pier) { return k_piers[a_pier].Deck; };
-    a_setup.Routes = {
+    a_setup.Missions.Runs = {
         {"Sprint the gangways from quay to quay. Every gate, before the horn.",
-         {-52.0f, deck(0), 8.0f},
-         90.0f,
+         {{-52.0f, deck(0), 8.0f}, 90.0f},
          {{-34.0f, deck(0), 8.0f}, {-18.5f, deck(1), 10.0f}, {4.5f, deck(2), 9.0f}, {27.5f, deck(3), 9.0f}},
          90},
         {"Zig-zag through the crates of the fourth pier and on to the lighthouse.",
-         {17.0f, deck(3), 0.0f},
-         90.0f,
+         {{17.0f, deck(3), 0.0f}, 90.0f},
          {{22.0f, deck(3), 0.0f}, {33.0f, deck(3), 8.0f}, {46.0f, deck(4), 6.0f}, {52.0f, deck(4), -10.0f}},
          90},
         {"Up and over: the container walls of the middle piers, then back to the first quay.",
-         {12.0f, deck(2), -18.0f},
-         270.0f,
+         {{12.0f, deck(2), -18.0f}, 270.0f},
          {{4.5f, deck(2), -16.0f}, {-14.0f, deck(1), -12.0f}, {-26.0f, deck(1), 0.0f}, {-46.0f, deck(0), -6.0f}},
          120},
     };
-    a_setup.Quests = {
+    a_setup.Missions.Quests = {
         {"A crate sits on top of the container stack on the middle pier. Climb up and take it.",
-         {-6.0f, deck(1), 4.0f},
-         90.0f,
+         {{-6.0f, deck(1), 4.0f}, 90.0f},
          {4.5f, deck(2) + 4.7f, 14.0f},
-         120,
-         false,
-         "",
-         {0.0f, 0.0f, 0.0f}},
+         120},
         {"Bring in the parcel left on the tall container by the first warehouses.",
-         {-40.0f, deck(0), 6.0f},
-         180.0f,
+         {{-40.0f, deck(0), 6.0f}, 180.0f},
          {-50.0f, deck(0) + 2.6f, -14.0f},
          120,
-         true,
          "The harbour master radios in: a parcel was left up on the tall container by the warehouses. "
          "Fetch it before dark.",
          {-36.0f, 6.0f, -2.0f}},
