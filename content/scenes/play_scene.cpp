@@ -2,9 +2,13 @@
 
 #include "character/character.h"
 #include "character/character_controller_wrapper.h"
+#include "character/parkour/ability_parkour.h"
+#include "character/parkour/event_ik_manager.h"
 #include "content/body/figure.h"
 #include "content/body/palette.h"
 #include "content/motion/crowd_moves.h"
+#include "content/motion/motion_database.h"
+#include "content/parkour_settings.h"
 #include "content/scenes/example_runner.h"
 #include "content/scenes/flat.h"
 #include "content/scenes/play_screen.h"
@@ -29,6 +33,7 @@
 #include "game/missions.h"
 #include "game/parkour_manager.h"
 #include "game/pickups.h"
+#include "motion/animator/kiv_animator.h"
 
 #include <algorithm>
 
@@ -81,6 +86,21 @@ Engine::Object& AddCamera(Engine::World& a_world, Engine::Object& a_target, floa
     return camera;
 }
 
+// The moves over what stands in the way: the jump key vaults, mantles or clears a fence where
+// there is something ahead, with hands and feet put on the obstacle.
+void AddParkour(Vantrel::VZCharacter& a_character)
+{
+    Engine::Object& runner = a_character.GetObject();
+    auto& parkour = runner.AddComponent<Vantrel::VZAbilityParkour>();
+    parkour.config = PlayerParkourSettings();
+    parkour.layerMask = Engine::k_defaultRaycastLayers;
+    if (const Engine::Result<std::shared_ptr<Kiv::KivAnimData>> database = MotionDatabase())
+        BindParkourEvents(*parkour.config, *database.Value());
+    if (auto* animator = runner.GetComponentInChildren<Kiv::KivAnimator>(true))
+        animator->GetObject().AddComponent<Vantrel::TRQEventIKManager>();
+    runner.AddComponent<PlayerController>().abilityParkour = &parkour;
+}
+
 // Every runner the player can be, at the start: the chosen one is shown by the hub, the others
 // wait hidden for a switch. Each is the player character over the motion database, steered
 // relative to a_camera.
@@ -100,6 +120,7 @@ std::vector<Engine::Ref<Engine::Object>> AddRunners(Engine::World& a_world, cons
         data.characterWarper = runner.GetComponent<KivGameplay::VZCharacterControllerWrapper>();
         data.playerAnimator = runner.GetComponentInChildren<Engine::Animator>(true);
         data.playerID = static_cast<int>(i);
+        AddParkour(character);
         runner.AddComponent<Triggers>();
         runner.SetActive(false);
         runners.emplace_back(&runner);
