@@ -35,6 +35,15 @@ constexpr int k_pierCount = int(std::size(k_piers));
 float West(const Pier& a_pier) { return a_pier.Centre.x - a_pier.Size.x * 0.5f; }
 float East(const Pier& a_pier) { return a_pier.Centre.x + a_pier.Size.x * 0.5f; }
 
+// A gangway across a channel: a plank that slopes from a metre and a half inside the lower deck
+// up to the edge of the higher one, flush with both, so that it is walked, never climbed.
+void Gangway(CourseBuilder& a_course, const Pier& a_west, const Pier& a_east)
+{
+    const Vec3 west{East(a_west) - (a_west.Deck <= a_east.Deck ? 1.5f : 0.0f), a_west.Deck, 0.0f};
+    const Vec3 east{West(a_east) + (a_east.Deck <= a_west.Deck ? 1.5f : 0.0f), a_east.Deck, 0.0f};
+    a_course.Plank("Gangway", west, east, 1.6f, Engine::Rgb(0x8d6e53));
+}
+
 void Piers(CourseBuilder& a_course)
 {
     for (const Pier& pier : k_piers)
@@ -44,10 +53,7 @@ void Piers(CourseBuilder& a_course)
     {
         const Pier& from = k_piers[i];
         const Pier& to = k_piers[i + 1];
-        const float deck = std::max(from.Deck, to.Deck);
-        const float gap = West(to) - East(from);
-        a_course.Block("Gangway", {(East(from) + West(to)) * 0.5f, deck - 0.15f, 0.0f}, {gap + 1.0f, 0.15f, 1.6f},
-                       Engine::Rgb(0x8d6e53));
+        Gangway(a_course, from, to);
         for (const float z : {-12.0f, 12.0f})
             a_course.Link({East(from) - 1.0f, from.Deck, z}, {West(to) + 1.0f, to.Deck, z});
     }
