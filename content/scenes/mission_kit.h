@@ -3,8 +3,9 @@
 // How a gameplay course authors what the hub and the missions play: checkpoint missions and
 // quests (with an optional cut-scene), pickups (coins, money, stamina, health), the sprint boost,
 // and the character and environment switch triggers. Each Add call makes the objects with their
-// components and tags. A course describes all of it at once (CourseMissions, PickupSpots) and
-// AddCourseMissions and AddCoursePickups place it, with the beacons and markers play shows them by.
+// components and tags. A course describes all of it at once (CourseMissions, PickupSpots), and
+// AddCourseMissions and AddCoursePickups place it, each goal under a column of light and marked on
+// the minimap.
 //
 //     LevelInfo& roofs = AddCheckpointMission(world, {"Run the roofs", {{0, 12, 0}, 90}, {{6, 12, 0}, {14, 12, 3}},
 //     90}); AddQuestMission(world, {"Find the parcel", {{40, 12, 5}, 0}, {52, 12, 20}, 120}); AddMoney(world, {8, 12,
