@@ -166,7 +166,7 @@ void Missions(PlaySceneSetup& a_setup)
          {{-34.0f, deck(0), 8.0f}, {-18.5f, deck(1), 10.0f}, {4.5f, deck(2), 9.0f}, {27.5f, deck(3), 9.0f}},
          90},
         {"Zig-zag through the crates of the fourth pier and on to the lighthouse.",
-         {{17.0f, deck(3), 0.0f}, 90.0f},
+         {{17.5f, deck(3), 2.0f}, 90.0f},
          {{22.0f, deck(3), 0.0f}, {33.0f, deck(3), 8.0f}, {46.0f, deck(4), 6.0f}, {52.0f, deck(4), -10.0f}},
          90},
         {"Up and over: the container walls of the middle piers, then back to the first quay.",
@@ -176,7 +176,7 @@ void Missions(PlaySceneSetup& a_setup)
     };
     a_setup.Missions.Quests = {
         {"A crate sits on top of the container stack on the middle pier. Climb up and take it.",
-         {{-6.0f, deck(1), 4.0f}, 90.0f},
+         {{-12.0f, deck(1), 0.0f}, 90.0f},
          {4.5f, deck(2) + 4.7f, 14.0f},
          120},
         {"Bring in the parcel left on the tall container by the first warehouses.",
