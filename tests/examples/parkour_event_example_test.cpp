@@ -2,6 +2,7 @@
 
 #include "tests/character/parkour/parkour_fixture.h"
 
+#include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/input/input_state.h"
 #include "examples/character_key_examples.h"
@@ -59,6 +60,43 @@ TEST_P(FireParkourEventKeys, EitherKeyRunsTheMoveWithoutAnObstacleAndLandsItHard
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, FireParkourEventKeys, ::testing::Values(KeyCode::Q, Engine::GamepadButtonKey(0, 2)));
+
+TEST_F(FireParkourEvent, AfterAModelChangeTheMovePlaysOnTheNewModel)
+{
+    Kiv::KivAnimator* spare = nullptr;
+    Runner runner = AddRunner(
+        [&](VZAbilityParkour& a_parkour)
+        {
+            // A second model below the character, switched off, with the same parts as the first.
+            Engine::Object& model = TheWorld.CreateObject("Spare", &a_parkour.GetTransform());
+            model.SetActive(false);
+            model.AddComponent<Engine::Animator>(KivEditor::Testing::Body());
+            model.AddComponent<Kiv::KivTrajectoryGenerator>().m_customInput = true;
+            model.AddComponent<Kiv::KivRootMotionApplicator>();
+            spare = &model.AddComponent<Kiv::KivAnimator>();
+            spare->m_animData = {ParkourDatabase()};
+            spare->m_rootMotionMode = Kiv::EKivRootMotion::RootMotionApplicator;
+            spare->m_enableIdle = false;
+            a_parkour.GetObject().AddComponent<Example_ChangeModelOnKey>();
+        });
+    auto& example = runner.Root->AddComponent<Example_FireSpecificParkourEvent>();
+    example.eventDefinition = runner.Parkour->activeEvents[0].capability.standingEvent;
+    TheRuntime.RunFrame();
+
+    Tap(KeyCode::M);
+    TheRuntime.RunFrames(3);
+    ASSERT_EQ(runner.Character->kivAnimator.Get(), spare);
+
+    Tap(KeyCode::Q);
+    EXPECT_EQ(runner.Parkour->kivAnimator.Get(), spare);
+    EXPECT_EQ(runner.State(), State::Parkour);
+    ASSERT_TRUE(spare->IsEventPlaying());
+    EXPECT_EQ(spare->CurrentEvent().EventId, k_vaultLowId);
+    EXPECT_FALSE(runner.Animator->IsEventPlaying());
+    EXPECT_TRUE(RunUntil(12.0f, [&] { return runner.State() == State::Locomotion; }));
+    EXPECT_TRUE(runner.Gravity());
+    EXPECT_TRUE(runner.Collision());
+}
 
 TEST_F(FireParkourEvent, WithoutAMoveOrAnAbilityNothingHappens)
 {
