@@ -2,6 +2,7 @@
 
 #include "tests/character/parkour/parkour_fixture.h"
 
+#include "character/input_scheme_touch.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/input/input_state.h"
@@ -32,6 +33,23 @@ struct FireParkourEvent : ParkourFixture
         TheRuntime.RunFrame();
         Input.SetKey(a_key, false);
         TheRuntime.RunFrame();
+    }
+    // A second model below a_parkour's character, switched off, with the same parts as the first,
+    // and the example that changes models on M.
+    static Kiv::KivAnimator& AddSpareModel(VZAbilityParkour& a_parkour)
+    {
+        Engine::World& world = a_parkour.GetWorld();
+        Engine::Object& model = world.CreateObject("Spare", &a_parkour.GetTransform());
+        model.SetActive(false);
+        model.AddComponent<Engine::Animator>(KivEditor::Testing::Body());
+        model.AddComponent<Kiv::KivTrajectoryGenerator>().m_customInput = true;
+        model.AddComponent<Kiv::KivRootMotionApplicator>();
+        auto& animator = model.AddComponent<Kiv::KivAnimator>();
+        animator.m_animData = {ParkourDatabase()};
+        animator.m_rootMotionMode = Kiv::EKivRootMotion::RootMotionApplicator;
+        animator.m_enableIdle = false;
+        a_parkour.GetObject().AddComponent<Example_ChangeModelOnKey>();
+        return animator;
     }
 };
 
@@ -64,21 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Both, FireParkourEventKeys, ::testing::Values(KeyCode::
 TEST_F(FireParkourEvent, AfterAModelChangeTheMovePlaysOnTheNewModel)
 {
     Kiv::KivAnimator* spare = nullptr;
-    Runner runner = AddRunner(
-        [&](VZAbilityParkour& a_parkour)
-        {
-            // A second model below the character, switched off, with the same parts as the first.
-            Engine::Object& model = TheWorld.CreateObject("Spare", &a_parkour.GetTransform());
-            model.SetActive(false);
-            model.AddComponent<Engine::Animator>(KivEditor::Testing::Body());
-            model.AddComponent<Kiv::KivTrajectoryGenerator>().m_customInput = true;
-            model.AddComponent<Kiv::KivRootMotionApplicator>();
-            spare = &model.AddComponent<Kiv::KivAnimator>();
-            spare->m_animData = {ParkourDatabase()};
-            spare->m_rootMotionMode = Kiv::EKivRootMotion::RootMotionApplicator;
-            spare->m_enableIdle = false;
-            a_parkour.GetObject().AddComponent<Example_ChangeModelOnKey>();
-        });
+    Runner runner = AddRunner([&](VZAbilityParkour& a_parkour) { spare = &AddSpareModel(a_parkour); });
     auto& example = runner.Root->AddComponent<Example_FireSpecificParkourEvent>();
     example.eventDefinition = runner.Parkour->activeEvents[0].capability.standingEvent;
     TheRuntime.RunFrame();
@@ -96,6 +100,34 @@ TEST_F(FireParkourEvent, AfterAModelChangeTheMovePlaysOnTheNewModel)
     EXPECT_TRUE(RunUntil(12.0f, [&] { return runner.State() == State::Locomotion; }));
     EXPECT_TRUE(runner.Gravity());
     EXPECT_TRUE(runner.Collision());
+}
+
+TEST_F(FireParkourEvent, AModelChangeDuringAMoveEndsItAndGivesBackGravityAndCollision)
+{
+    Kiv::KivAnimator* spare = nullptr;
+    Runner runner = AddRunner(
+        [&](VZAbilityParkour& a_parkour)
+        {
+            spare = &AddSpareModel(a_parkour);
+            // With a scheme in use the character tells the ability when it initialises again.
+            a_parkour.GetObject().GetComponent<VZCharacter>()->inputScheme =
+                Engine::Asset::Create<VZInputScheme_InputManager>("Touch");
+        });
+    auto& example = runner.Root->AddComponent<Example_FireSpecificParkourEvent>();
+    example.eventDefinition = runner.Parkour->activeEvents[0].capability.standingEvent;
+    TheRuntime.RunFrame();
+    Tap(KeyCode::M);
+    TheRuntime.RunFrames(3);
+    ASSERT_EQ(runner.Character->kivAnimator.Get(), spare);
+
+    Tap(KeyCode::Q);
+    ASSERT_TRUE(RunUntil(2.0f, [&] { return !runner.Gravity() && !runner.Collision(); }));
+    Tap(KeyCode::M);
+    EXPECT_EQ(runner.Parkour->kivAnimator.Get(), runner.Animator);
+    EXPECT_EQ(runner.State(), State::Locomotion);
+    EXPECT_TRUE(runner.Gravity());
+    EXPECT_TRUE(runner.Collision());
+    EXPECT_FALSE(runner.Parkour->IsExecuting());
 }
 
 TEST_F(FireParkourEvent, WithoutAMoveOrAnAbilityNothingHappens)
