@@ -79,55 +79,57 @@ TEST_P(FireParkourEventKeys, EitherKeyRunsTheMoveWithoutAnObstacleAndLandsItHard
 
 INSTANTIATE_TEST_SUITE_P(Both, FireParkourEventKeys, ::testing::Values(KeyCode::Q, Engine::GamepadButtonKey(0, 2)));
 
-TEST_F(FireParkourEvent, AfterAModelChangeTheMovePlaysOnTheNewModel)
+// The runner with a spare model, moved over to it with M, and the low vault on Q.
+struct TwoModels : FireParkourEvent
 {
-    Kiv::KivAnimator* spare = nullptr;
-    Runner runner = AddRunner([&](VZAbilityParkour& a_parkour) { spare = &AddSpareModel(a_parkour); });
-    auto& example = runner.Root->AddComponent<Example_FireSpecificParkourEvent>();
-    example.eventDefinition = runner.Parkour->activeEvents[0].capability.standingEvent;
-    TheRuntime.RunFrame();
+    Runner TheRunner;
+    Kiv::KivAnimator* Spare = nullptr;
 
-    Tap(KeyCode::M);
-    TheRuntime.RunFrames(3);
-    ASSERT_EQ(runner.Character->kivAnimator.Get(), spare);
+    // With a scheme in use the character tells the ability when it initialises again.
+    void StartOnTheSpare(bool a_withScheme)
+    {
+        TheRunner = AddRunner(
+            [&](VZAbilityParkour& a_parkour)
+            {
+                Spare = &AddSpareModel(a_parkour);
+                if (a_withScheme)
+                    a_parkour.GetObject().GetComponent<VZCharacter>()->inputScheme =
+                        Engine::Asset::Create<VZInputScheme_InputManager>("Touch");
+            });
+        auto& example = TheRunner.Root->AddComponent<Example_FireSpecificParkourEvent>();
+        example.eventDefinition = TheRunner.Parkour->activeEvents[0].capability.standingEvent;
+        TheRuntime.RunFrame();
+        Tap(KeyCode::M);
+        TheRuntime.RunFrames(3);
+        ASSERT_EQ(TheRunner.Character->kivAnimator.Get(), Spare);
+    }
+};
 
+TEST_F(TwoModels, AfterAModelChangeTheMovePlaysOnTheNewModel)
+{
+    StartOnTheSpare(false);
     Tap(KeyCode::Q);
-    EXPECT_EQ(runner.Parkour->kivAnimator.Get(), spare);
-    EXPECT_EQ(runner.State(), State::Parkour);
-    ASSERT_TRUE(spare->IsEventPlaying());
-    EXPECT_EQ(spare->CurrentEvent().EventId, k_vaultLowId);
-    EXPECT_FALSE(runner.Animator->IsEventPlaying());
-    EXPECT_TRUE(RunUntil(12.0f, [&] { return runner.State() == State::Locomotion; }));
-    EXPECT_TRUE(runner.Gravity());
-    EXPECT_TRUE(runner.Collision());
+    EXPECT_EQ(TheRunner.Parkour->kivAnimator.Get(), Spare);
+    EXPECT_EQ(TheRunner.State(), State::Parkour);
+    ASSERT_TRUE(Spare->IsEventPlaying());
+    EXPECT_EQ(Spare->CurrentEvent().EventId, k_vaultLowId);
+    EXPECT_FALSE(TheRunner.Animator->IsEventPlaying());
+    EXPECT_TRUE(RunUntil(12.0f, [&] { return TheRunner.State() == State::Locomotion; }));
+    EXPECT_TRUE(TheRunner.Gravity());
+    EXPECT_TRUE(TheRunner.Collision());
 }
 
-TEST_F(FireParkourEvent, AModelChangeDuringAMoveEndsItAndGivesBackGravityAndCollision)
+TEST_F(TwoModels, AModelChangeDuringAMoveEndsItAndGivesBackGravityAndCollision)
 {
-    Kiv::KivAnimator* spare = nullptr;
-    Runner runner = AddRunner(
-        [&](VZAbilityParkour& a_parkour)
-        {
-            spare = &AddSpareModel(a_parkour);
-            // With a scheme in use the character tells the ability when it initialises again.
-            a_parkour.GetObject().GetComponent<VZCharacter>()->inputScheme =
-                Engine::Asset::Create<VZInputScheme_InputManager>("Touch");
-        });
-    auto& example = runner.Root->AddComponent<Example_FireSpecificParkourEvent>();
-    example.eventDefinition = runner.Parkour->activeEvents[0].capability.standingEvent;
-    TheRuntime.RunFrame();
-    Tap(KeyCode::M);
-    TheRuntime.RunFrames(3);
-    ASSERT_EQ(runner.Character->kivAnimator.Get(), spare);
-
+    StartOnTheSpare(true);
     Tap(KeyCode::Q);
-    ASSERT_TRUE(RunUntil(2.0f, [&] { return !runner.Gravity() && !runner.Collision(); }));
+    ASSERT_TRUE(RunUntil(2.0f, [&] { return !TheRunner.Gravity() && !TheRunner.Collision(); }));
     Tap(KeyCode::M);
-    EXPECT_EQ(runner.Parkour->kivAnimator.Get(), runner.Animator);
-    EXPECT_EQ(runner.State(), State::Locomotion);
-    EXPECT_TRUE(runner.Gravity());
-    EXPECT_TRUE(runner.Collision());
-    EXPECT_FALSE(runner.Parkour->IsExecuting());
+    EXPECT_EQ(TheRunner.Parkour->kivAnimator.Get(), TheRunner.Animator);
+    EXPECT_EQ(TheRunner.State(), State::Locomotion);
+    EXPECT_TRUE(TheRunner.Gravity());
+    EXPECT_TRUE(TheRunner.Collision());
+    EXPECT_FALSE(TheRunner.Parkour->IsExecuting());
 }
 
 TEST_F(FireParkourEvent, WithoutAMoveOrAnAbilityNothingHappens)
