@@ -57,11 +57,4 @@ void VZCharacter::UpdateInput()
     if (auto* generator = kivTrajectoryGenerator.Get())
         generator->InputVector = input;
 }
-Engine::Vec3 VZCharacter_MovementHelper::StandingJumpInput()
-{
-    // A fresh read of the scheme, not the generator's smoothed vector.
-    if (character && character->inputScheme)
-        return character->inputScheme->GetRawWorldSpaceInputVectorNoCache();
-    return kivTrajectoryGenerator ? kivTrajectoryGenerator->LinearInputVector : Engine::Vec3{0.0f};
-}
 } // namespace Vantrel
