@@ -13,6 +13,7 @@
 #include "motion/animator/trajectory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Kiv
@@ -543,10 +544,11 @@ float KivAnimator::UpdateRate() const
     return m_updateInterval > 0.0f ? 1.0f / m_updateInterval : std::numeric_limits<float>::max();
 }
 
-// A rate of zero asks for the longest interval there is.
+// A rate of zero asks for the longest interval there is, a negative one for the shortest.
 void KivAnimator::SetUpdateRate(float a_rate)
 {
-    m_updateInterval = a_rate > 0.0f ? std::clamp(1.0f / a_rate, 0.0f, 3.0f) : 3.0f;
+    const float interval = 1.0f / a_rate;
+    m_updateInterval = std::isnan(interval) ? 3.0f : std::clamp(interval, 0.0f, 3.0f);
 }
 
 void KivAnimator::SetBlendTime(float a_seconds) { m_matchBlendTime = std::clamp(a_seconds, 0.0001f, 5.0f); }

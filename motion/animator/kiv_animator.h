@@ -519,8 +519,8 @@ public:
     // The frame's root motion, with the angular error correction, to the root or the sink.
     void OnAnimatorMove() override;
     bool CanPerformTrajectoryErrorAngularWarping() const;
-    // After a search: sets the playback speed from the longitudinal error (speed warping) or hands the
-    // scale to the stride warper.
+    // Each matching frame: sets the playback speed from the longitudinal error (speed warping) or
+    // hands the scale to the stride warper.
     void ApplyTrajectoryErrorLongWarping();
     ILongitudinalWarper* LongitudinalWarper() const;
     Engine::Quat ApplyTrajectoryErrorAngularWarping(const Engine::Quat& a_deltaRotation, float a_deltaTime);
@@ -884,9 +884,9 @@ private:
         Engine::Vec2 DesiredPosition{0.0f};
         std::vector<float> Weightings;  // one per clip of the blend space last driven
         std::vector<float> ClipLengths; // seconds, of that blend space's clips
-        bool NormalizeTime = false;
-        float NormalizedLength = 0.0f; // seconds: the clip lengths weighted
-        int CurChannel = 0;            // the slot the latest blend space or blend clip was set up in
+        bool NormalizeTime = false;     // as the last loop blend's blend space asks
+        float NormalizedLength = 0.0f;  // seconds: the clip lengths weighted
+        int CurChannel = 0;             // the slot the latest blend space or blend clip was set up in
         std::map<int, float> CachedCurveValues;
         ECurveBlendType TrackedCurveBlendType = ECurveBlendType::Dominant;
     };
@@ -938,7 +938,7 @@ private:
     void UpdateMatching_Phase1();
     void UpdateMatching_Phase2();
     void BuildGoal();
-    void PoseLength(const PoseData& a_pose, float& a_length, bool& a_looping) const;
+    void AdvanceInMotion(const PoseData& a_pose, float a_lastPoseMargin, float& a_elapsed, int& a_id) const;
     void FavourCurrentPose(int a_currentPoseId, bool a_enforce);
     template <class Job>
     Job MinimaInputs() const;
