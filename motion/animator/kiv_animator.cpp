@@ -177,7 +177,7 @@ void KivAnimator::SetupExtensions()
         if (!extension)
             continue;
         extension->Initialize();
-        const Extensions::Entry entry{extension, component->Watch()};
+        const AnimatorState::Extensions::Entry entry{extension, component->Watch()};
         if (extension->DoUpdatePhase1())
             m_extensions.Phase1.push_back(entry);
         if (extension->DoUpdatePhase2())
@@ -187,7 +187,8 @@ void KivAnimator::SetupExtensions()
     }
 }
 
-void KivAnimator::RunExtensions(const std::vector<Extensions::Entry>& a_list, void (IKivExtension::*a_update)())
+void KivAnimator::RunExtensions(const std::vector<AnimatorState::Extensions::Entry>& a_list,
+                                void (IKivExtension::*a_update)())
 {
     for (std::size_t i = 0; i < a_list.size(); ++i)
         if (a_list[i].Watch.Alive() && a_list[i].Extension->IsEnabled())
