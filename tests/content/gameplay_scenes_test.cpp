@@ -5,6 +5,7 @@
 
 #include "tests/content/offscreen_game.h"
 
+#include "engine/animation/animator.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/navigation/navigation_scene.h"
 #include "engine/physics/collider.h"
@@ -47,6 +48,8 @@ struct PlayedCourse : OffscreenGame
           scene(a_scene),
           pictures(a_pictures)
     {
+        // Posed as in play, so that the pictures show the runners and the crowd as players see them.
+        InstallAnimation(*runtime);
         EXPECT_TRUE(runtime->StartIn(a_scene));
         runtime->RunFrames(2);
     }
