@@ -122,7 +122,9 @@ void KivAnimator::CalculateBlendSpaceWeightings(const BlendSpaceData& a_space)
 }
 
 // The weights are those of the blend space the slot really plays: a slot that holds anything else,
-// or plays another database, is left alone.
+// or plays another database, is left alone. Whether clip times are normalised is the last loop
+// blend's choice; the lengths are always those of the blend space at hand, whose clips the weights
+// belong to.
 void KivAnimator::BlendSpacePositionChanged(int a_blendSpaceId, int a_slot)
 {
     const KivAnimData* data = m_data.CurrentAnimData.get();
@@ -130,7 +132,6 @@ void KivAnimator::BlendSpacePositionChanged(int a_blendSpaceId, int a_slot)
     if (!space)
         return;
     CalculateBlendSpaceWeightings(*space);
-    m_blendSpace.NormalizeTime = space->NormalizeTime;
     m_blendSpace.ClipLengths.resize(space->ClipIds.size());
     float length = 0.0f;
     for (std::size_t i = 0; i < space->ClipIds.size(); ++i)
@@ -184,6 +185,7 @@ bool KivAnimator::BeginLoopBlend(int a_blendSpaceId, float a_x, float a_y)
         }
     }
 
+    m_blendSpace.NormalizeTime = space->NormalizeTime;
     m_blendSpace.Position = m_blendSpace.DesiredPosition = {a_x, a_y};
 
     // A new motion is chosen: its slot fades in from the start.
@@ -222,7 +224,8 @@ void KivAnimator::EndLoopBlend()
 
 Engine::AnimationNode KivAnimator::CreateBlendSpacePlayable(int a_blendSpaceId)
 {
-    if (!m_graph.Graph)
+    Engine::AnimationGraph* graph = KivPlayableGraph();
+    if (!graph)
     {
         Engine::Log::Error("KivAnimator: Trying to create a blend space playable before the playable graph exists. "
                            "Returning null.");
@@ -232,7 +235,7 @@ Engine::AnimationNode KivAnimator::CreateBlendSpacePlayable(int a_blendSpaceId)
     const BlendSpaceData* space = data ? Record(data->BlendSpaces, a_blendSpaceId) : nullptr;
     if (!space)
         return {};
-    Engine::AnimationNode mixer = m_graph.Graph->CreateMixer(static_cast<int>(space->ClipIds.size()));
+    Engine::AnimationNode mixer = graph->CreateMixer(static_cast<int>(space->ClipIds.size()));
     for (std::size_t i = 0; i < space->ClipIds.size(); ++i)
         if (Engine::AnimationNode clip = CreateClipNode(space->ClipIds[i]); clip.IsValid())
             mixer.Connect(static_cast<int>(i), clip, 0.0f);
@@ -244,7 +247,8 @@ Engine::AnimationNode KivAnimator::CreateBlendSpacePlayable(const KivEditor::Kiv
 {
     if (!a_blendSpace || a_blendSpace->m_clips.empty())
         return {};
-    if (!m_graph.Graph)
+    Engine::AnimationGraph* graph = KivPlayableGraph();
+    if (!graph)
     {
         Engine::Log::Error("KivAnimator: Trying to create a blend space playable before the playable graph exists. "
                            "Returning null.");
@@ -253,13 +257,13 @@ Engine::AnimationNode KivAnimator::CreateBlendSpacePlayable(const KivEditor::Kiv
     const auto& clips = a_blendSpace->m_clips;
     const KivEditor::ClipRef first = KivEditor::ClipOf(clips.front());
     const float firstLength = first ? first->Length : 0.0f;
-    Engine::AnimationNode mixer = m_graph.Graph->CreateMixer(static_cast<int>(clips.size()));
+    Engine::AnimationNode mixer = graph->CreateMixer(static_cast<int>(clips.size()));
     for (std::size_t i = 0; i < clips.size(); ++i)
     {
         const KivEditor::ClipRef clip = KivEditor::ClipOf(clips[i]);
         if (!clip)
             continue;
-        Engine::AnimationNode node = m_graph.Graph->CreateClip(clip);
+        Engine::AnimationNode node = graph->CreateClip(clip);
         const float ratio = a_blendSpace->m_normalizeTime && firstLength > 0.0f ? clip->Length / firstLength : 1.0f;
         node.SetSpeed(m_playbackSpeed * ratio);
         mixer.Connect(static_cast<int>(i), node, 0.0f);

@@ -30,22 +30,35 @@ float FacingDifference(float a_from, float a_to)
 int ClampPose(int a_id, int a_count) { return std::clamp(a_id, 0, std::max(a_count - 1, 0)); }
 } // namespace
 
-void KivAnimator::PoseLength(const PoseData& a_pose, float& a_length, bool& a_looping) const
+// How far into its motion a pose has got a_elapsed seconds after it started: a looping clip wraps
+// round; a motion that ends stops at its end, on the pose before the last when less than
+// a_lastPoseMargin seconds of it were left. A composite's length is its record's, and it never loops.
+void KivAnimator::AdvanceInMotion(const PoseData& a_pose, float a_lastPoseMargin, float& a_elapsed, int& a_id) const
 {
     const KivAnimData& data = *m_data.CurrentAnimData;
-    a_length = 0.0f;
-    a_looping = false;
+    float length = 0.0f;
+    bool looping = false;
     if (a_pose.AnimType == EKivAnimtype::Composite)
     {
         if (a_pose.AnimId >= 0 && a_pose.AnimId < static_cast<int>(data.Composites.size()))
-            a_length = data.Composites[std::size_t(a_pose.AnimId)].Length;
+            length = data.Composites[std::size_t(a_pose.AnimId)].Length;
+    }
+    else if (a_pose.PrimaryClipId >= 0 && a_pose.PrimaryClipId < static_cast<int>(data.Clips.size()))
+    {
+        length = data.Clips[std::size_t(a_pose.PrimaryClipId)].Length;
+        looping = data.Clips[std::size_t(a_pose.PrimaryClipId)].IsLooping;
+    }
+    const float start = a_pose.Time;
+    if (start + a_elapsed < length)
+        return;
+    if (looping)
+    {
+        a_elapsed = KivUtility::WrapAnimationTime(start + a_elapsed, length) - start;
         return;
     }
-    if (a_pose.PrimaryClipId >= 0 && a_pose.PrimaryClipId < static_cast<int>(data.Clips.size()))
-    {
-        a_length = data.Clips[std::size_t(a_pose.PrimaryClipId)].Length;
-        a_looping = data.Clips[std::size_t(a_pose.PrimaryClipId)].IsLooping;
-    }
+    if (length - (start + a_elapsed) < a_lastPoseMargin)
+        --a_id;
+    a_elapsed = length - start;
 }
 
 void KivAnimator::ComputeCurrentPose()
@@ -55,25 +68,9 @@ void KivAnimator::ComputeCurrentPose()
     const float interval = data.PoseInterval > 0.0f ? data.PoseInterval : 1.0f;
 
     // Where the chosen motion has got to.
-    float length = 0.0f;
-    bool looping = false;
-    PoseLength(m_poses.ChosenPose, length, looping);
     float elapsed = m_timing.TimeSinceMotionChosen;
-    const float start = m_poses.ChosenPose.Time;
     int id = m_poses.ChosenPose.PoseId;
-    if (start + elapsed >= length)
-    {
-        if (looping)
-        {
-            elapsed = KivUtility::WrapAnimationTime(start + elapsed, length) - start;
-        }
-        else
-        {
-            if (length - (start + elapsed) < interval * 0.5f)
-                --id;
-            elapsed = length - start;
-        }
-    }
+    AdvanceInMotion(m_poses.ChosenPose, interval * 0.5f, elapsed, id);
     const float steps = elapsed / interval;
     id += static_cast<int>(elapsed < k_epsilon ? std::ceil(steps) : std::floor(steps));
     m_poses.CurChosenPoseId = ClampPose(id, count);
@@ -91,24 +88,10 @@ void KivAnimator::ComputeCurrentPose()
     }
 
     // Where the dominant slot has got to, between two sampled poses.
-    PoseLength(m_poses.DominantPose, length, looping);
     float age =
         m_transitionMethod == ETransitionMethod::Blend && dominant ? dominant->Age : m_timing.TimeSinceMotionChosen;
-    const float dominantStart = m_poses.DominantPose.Time;
     int dominantId = m_poses.DominantPose.PoseId;
-    if (dominantStart + age >= length)
-    {
-        if (looping)
-        {
-            age = KivUtility::WrapAnimationTime(dominantStart + age, length) - dominantStart;
-        }
-        else
-        {
-            if (length - (dominantStart + age) < interval)
-                --dominantId;
-            age = length - dominantStart;
-        }
-    }
+    AdvanceInMotion(m_poses.DominantPose, interval, age, dominantId);
     const float q = age / interval;
     const float k = age < -k_epsilon ? std::ceil(q) : std::floor(q);
     const int index = ClampPose(dominantId + static_cast<int>(k), count);
@@ -300,21 +283,23 @@ void KivAnimator::SchedulePoseSearch()
 
 void KivAnimator::UpdateMatching_Phase2()
 {
-    if (!m_timing.PoseSearchThisFrame)
-        return;
-    m_timing.TimeSinceMotionUpdate = 0.0f;
-    CompleteCostJobs();
-    const int current = m_poses.CurInterpolatedPose.PoseId;
-    if (m_priorityUpdate)
+    if (m_timing.PoseSearchThisFrame)
     {
-        const int chosen = ComputeMinimaJob(current, m_timing.EnforcePoseSearch);
-        m_timing.PoseSearchThisFrame = false;
-        FinalizePoseSearch(chosen);
+        m_timing.TimeSinceMotionUpdate = 0.0f;
+        CompleteCostJobs();
+        const int current = m_poses.CurInterpolatedPose.PoseId;
+        if (m_priorityUpdate)
+        {
+            const int chosen = ComputeMinimaJob(current, m_timing.EnforcePoseSearch);
+            m_timing.PoseSearchThisFrame = false;
+            FinalizePoseSearch(chosen);
+        }
+        else
+        {
+            GenerateMinimaJob(current, m_timing.EnforcePoseSearch);
+        }
     }
-    else
-    {
-        GenerateMinimaJob(current, m_timing.EnforcePoseSearch);
-    }
+    // The longitudinal error is corrected every frame, searched or not.
     if ((m_longErrorWarpType == ELongitudinalErrorWarp::Speed ||
          m_longErrorWarpType == ELongitudinalErrorWarp::Stride) &&
         !(Bits(m_poses.CurInterpolatedPose.GenericTags) & Bits(EGenericTags::DisableWarp_TrajLong)))

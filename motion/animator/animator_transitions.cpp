@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "motion/animator/kiv_animator.h"
+#include "motion/bake/playable_utils.h"
 
 #include <cmath>
 #include <limits>
@@ -13,16 +14,6 @@ namespace Kiv
 namespace
 {
 constexpr float k_epsilon = std::numeric_limits<float>::denorm_min();
-
-// Destroys a node and every node feeding it.
-void DestroyRecursive(Engine::AnimationNode a_node)
-{
-    if (!a_node.IsValid())
-        return;
-    for (int i = 0; i < a_node.InputCount(); ++i)
-        DestroyRecursive(a_node.Input(i));
-    a_node.Destroy();
-}
 
 void SetTimeTwice(Engine::AnimationNode a_node, float a_time)
 {
@@ -100,7 +91,7 @@ void KivAnimator::ClearPlayablesInSlot(KivPlayableState& a_slot)
     if (node.IsValid())
     {
         m_graph.AnimationMixer.Disconnect(a_slot.InputIndex());
-        DestroyRecursive(node);
+        UTIL::PlayableUtils::DestroyPlayableRecursive(node);
     }
     a_slot.TargetPlayable = {};
 }

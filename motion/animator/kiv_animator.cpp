@@ -13,6 +13,7 @@
 #include "motion/animator/trajectory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Kiv
@@ -176,7 +177,7 @@ void KivAnimator::SetupExtensions()
         if (!extension)
             continue;
         extension->Initialize();
-        const Extensions::Entry entry{extension, component->Watch()};
+        const AnimatorState::Extensions::Entry entry{extension, component->Watch()};
         if (extension->DoUpdatePhase1())
             m_extensions.Phase1.push_back(entry);
         if (extension->DoUpdatePhase2())
@@ -186,7 +187,8 @@ void KivAnimator::SetupExtensions()
     }
 }
 
-void KivAnimator::RunExtensions(const std::vector<Extensions::Entry>& a_list, void (IKivExtension::*a_update)())
+void KivAnimator::RunExtensions(const std::vector<AnimatorState::Extensions::Entry>& a_list,
+                                void (IKivExtension::*a_update)())
 {
     for (std::size_t i = 0; i < a_list.size(); ++i)
         if (a_list[i].Watch.Alive() && a_list[i].Extension->IsEnabled())
@@ -543,10 +545,11 @@ float KivAnimator::UpdateRate() const
     return m_updateInterval > 0.0f ? 1.0f / m_updateInterval : std::numeric_limits<float>::max();
 }
 
-// A rate of zero asks for the longest interval there is.
+// A rate of zero asks for the longest interval there is, a negative one for the shortest.
 void KivAnimator::SetUpdateRate(float a_rate)
 {
-    m_updateInterval = a_rate > 0.0f ? std::clamp(1.0f / a_rate, 0.0f, 3.0f) : 3.0f;
+    const float interval = 1.0f / a_rate;
+    m_updateInterval = std::isnan(interval) ? 3.0f : std::clamp(interval, 0.0f, 3.0f);
 }
 
 void KivAnimator::SetBlendTime(float a_seconds) { m_matchBlendTime = std::clamp(a_seconds, 0.0001f, 5.0f); }

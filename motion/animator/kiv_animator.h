@@ -6,21 +6,24 @@
 // pose that best continues the current one toward the trajectory generator's goal, and hands the
 // frame's root motion to its sink.
 //
-// The class is implemented by concern, its state grouped in a struct for each: life cycle and
-// graph (kiv_animator.cpp), search job builders (animator_search_jobs.cpp), pose search
+// Its setting enumerations, listener lists and rig interface are in animator_types.h, its run-time
+// state, a record for each concern, in animator_state.h. The class is implemented by concern: life
+// cycle and graph (kiv_animator.cpp), search job builders (animator_search_jobs.cpp), pose search
 // (animator_search.cpp), transitions and slots (animator_transitions.cpp), frame phases and states
-// (animator_states.cpp), control and tags (animator_control.cpp), idle (animator_idle.cpp), root
-// motion (animator_root_motion.cpp) and extra layers (animator_layers.cpp).
+// (animator_states.cpp), control and tags (animator_control.cpp), idle (animator_idle.cpp), events
+// (animator_event*.cpp), root motion (animator_root_motion.cpp), the blend-space channel
+// (animator_blend_space.cpp), extra layers (animator_layers.cpp) and resets (animator_resets.cpp).
 
 #include "engine/animation/animation_graph.h"
 #include "engine/animation/animator.h"
 #include "engine/core/jobs.h"
-#include "engine/core/listeners.h"
 #include "engine/core/math.h"
 #include "engine/core/persistent_array.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
+#include "motion/animator/animator_state.h"
+#include "motion/animator/animator_types.h"
 #include "motion/animator/fsm.h"
 #include "motion/animator/playable_state.h"
 #include "motion/database/anim_data.h"
@@ -34,7 +37,6 @@
 
 namespace Engine
 {
-class Animator;
 struct BoneMask;
 } // namespace Engine
 namespace KivEditor
@@ -44,95 +46,6 @@ class KivBlendSpace;
 
 namespace Kiv
 {
-class IKivTrajectory;
-class IKivRootMotion;
-class ILongitudinalWarper;
-class IKivExtension;
-class KivLayer;
-class InertialBlendModule;
-
-enum class EKivRootMotion : std::int32_t
-{
-    Off = 0,
-    On = 1,
-    RootMotionApplicator = 2,
-    RootMotionApplicator_AngularErrorWarpingOnly = 3,
-};
-enum class ETransitionMethod : std::int32_t
-{
-    None = 0,           // jump
-    Blend = 1,          // slot cross-fade
-    Inertialization = 2 // all-clips mixer
-};
-enum class EPastTrajectoryMode : std::int32_t
-{
-    ActualHistory = 0,
-    CopyFromCurrentPose = 1,
-};
-enum class ETagBlendMethod : std::int32_t
-{
-    HighestWeight = 0,
-    Combine = 1,
-    AlwaysFormer = 2,
-    AlwaysLater = 3,
-};
-enum class EBlendSpaceSmoothing : std::int32_t
-{
-    None = 0,
-    Lerp = 1,
-    Lerp2D = 2,
-    Unique = 3,
-    Unique2D = 4,
-};
-enum class ECurveBlendType : std::int32_t
-{
-    Dominant = 0,
-    Chosen = 1,
-    DominantAndChosen = 2,
-    All = 3,
-};
-enum class EKivStates : std::uint32_t
-{
-    Invalid = 0,
-    Matching = 1,
-    Event = 2,
-    Idle = 3,
-    LoopBlend = 4,
-};
-
-enum class EIdleState : std::int32_t
-{
-    Primary = 0,
-    Secondary = 1,
-    Transition = 2,
-};
-
-struct PoseChangeData
-{
-    int PoseId = 0;
-    float SpeedMod = 1.0f;
-    float TimeOffset = 0.0f; // seconds
-};
-
-using EventStateChangedEvent = Engine::Listeners<EEventState>;
-using ContactReachedEvent = Engine::Listeners<int>;
-using FootStepEvent = Engine::Listeners<FootStepData>;
-using RequiredTagsChangedEvent = Engine::Listeners<ETags>;
-using PoseChangeEvent = Engine::Listeners<PoseChangeData>;
-using AnimatorEvent = Engine::Listeners<>;
-
-// An optional rig-constraint integration on the animator's object or below it.
-class IKivRiggingIntegration
-{
-public:
-    virtual ~IKivRiggingIntegration() = default;
-    virtual void Initialize(Engine::AnimationGraph& a_graph, Engine::Animator& a_hostAnimator) = 0;
-    virtual void CacheTransforms() = 0;
-    virtual void FixRigTransforms() = 0;
-};
-
-class KivAnimator;
-
 // The behaviour of the script node at the head of the graph: runs the animator's second phase
 // while the engine evaluates the graph.
 class MotionMatchingPlayable
@@ -147,8 +60,8 @@ public:
 class KivAnimator : public Engine::Component
 {
 public:
-    using GenerateTrajectoryJob = Engine::JobHandle (KivAnimator::*)(int a_numPoses);
-    using GeneratePoseJob = Engine::JobHandle (KivAnimator::*)(int a_numPoses);
+    using GenerateTrajectoryJob = AnimatorState::JobBuilder;
+    using GeneratePoseJob = AnimatorState::JobBuilder;
 
     KivAnimator();
     ~KivAnimator() override;
@@ -519,8 +432,8 @@ public:
     // The frame's root motion, with the angular error correction, to the root or the sink.
     void OnAnimatorMove() override;
     bool CanPerformTrajectoryErrorAngularWarping() const;
-    // After a search: sets the playback speed from the longitudinal error (speed warping) or hands the
-    // scale to the stride warper.
+    // Each matching frame: sets the playback speed from the longitudinal error (speed warping) or
+    // hands the scale to the stride warper.
     void ApplyTrajectoryErrorLongWarping();
     ILongitudinalWarper* LongitudinalWarper() const;
     Engine::Quat ApplyTrajectoryErrorAngularWarping(const Engine::Quat& a_deltaRotation, float a_deltaTime);
@@ -696,125 +609,6 @@ private:
     class StateIdle;
     class StateLoopBlend;
 
-    struct GraphState
-    {
-        std::unique_ptr<Engine::AnimationGraph> Graph; // the animator's own; none with a user-built one
-        bool AnimMixerConnected = false;
-        Engine::AnimationNode MotionMatchPlayable;
-        Engine::AnimationNode AnimationLayerMixer;
-        Engine::AnimationNode AnimationMixer;
-        Engine::AnimationNode AnimControllerPlayable;
-        std::vector<KivPlayableState> AnimationStates;
-        int PrimaryBlendChannel = 0;
-        int DominantBlendChannel = 0;
-        std::vector<int> ActiveSlots; // inertialization only
-        KivPlayableState InertializationAnimState;
-        std::shared_ptr<MotionMatchingPlayable> Behaviour;
-    };
-    struct Collaborators
-    {
-        IKivTrajectory* TrajectoryGenerator = nullptr;
-        std::vector<IKivTrajectory*> TrajectoryGenerators;
-        Engine::LifetimeWatch TrajectoryGeneratorWatch;
-        IKivRootMotion* RootMotion = nullptr;
-        IKivRiggingIntegration* RiggingIntegration = nullptr;
-        ILongitudinalWarper* LongErrorWarper = nullptr;
-        Engine::LifetimeWatch LongErrorWarperWatch;
-    };
-    struct DataState
-    {
-        std::shared_ptr<KivAnimData> CurrentAnimData;
-        int CurrentAnimDataId = 0;
-        const KivNativeAnimData* CurrentNativeAnimData = nullptr;
-        int QueueAnimDataSwapId = -1;
-        int QueueAnimDataStartPoseId = 0;
-        int StartPoseOverride = -1;
-        // What each database was acquired as: released exactly, whatever the list holds later.
-        std::vector<std::pair<std::shared_ptr<KivAnimData>, NativeDataLease>> Leases;
-    };
-    struct Poses
-    {
-        PoseData CurInterpolatedPose;
-        PoseData ChosenPose;
-        PoseData DominantPose;
-        int CurChosenPoseId = 0;
-        float PoseInterpolationValue = 0.0f;
-        int StartFutureTrajIndex = 0;
-        std::vector<TrajectoryPoint> DesiredGoal;
-        std::vector<TrajectoryPoint> DesiredGoalBase;
-    };
-    struct Timing
-    {
-        float CurrentDeltaTime = 0.0f;
-        float TimeSinceMotionUpdate = 0.0f;
-        float TimeSinceMotionChosen = 0.0f;
-        bool PoseSearchThisFrame = false;
-        bool EnforcePoseSearch = false;
-        bool IsPaused = false;
-        float ClipSpeedMod = 1.0f;
-    };
-    struct Footsteps
-    {
-        int CachedLastLeftFootstepId = 0;
-        int CachedLastRightFootstepId = 0;
-        float TimeSinceLastLeftFootstep = 0.0f;
-        float TimeSinceLastRightFootstep = 0.0f;
-    };
-    struct Search
-    {
-        Engine::PersistentArray<float> PoseCosts;
-        Engine::PersistentArray<float> TrajCosts;
-        Engine::PersistentArray<std::int32_t> ChosenPoseIdBuffer;
-        GenerateTrajectoryJob TrajJobDelegate = nullptr;
-        GeneratePoseJob PoseJobDelegate = nullptr;
-        Engine::JobHandle PoseCostJob;
-        Engine::JobHandle TrajCostJob;
-        Engine::JobHandle MinimaJob;
-        std::shared_ptr<CalibrationData> CurCalibData;
-    };
-    struct Tags
-    {
-        ETags DesireRequiredTags = ETags::None;
-        ETags RequiredTags = ETags::None;
-        ETags FavourTags = ETags::None;
-        ETags IdleTraits = ETags::None;
-        float FavourMultiplier = 1.0f;
-    };
-    // Extensions by the point of the frame at which they run; an extension destroyed since is skipped.
-    struct Extensions
-    {
-        struct Entry
-        {
-            IKivExtension* Extension = nullptr;
-            Engine::LifetimeWatch Watch;
-        };
-        std::vector<Entry> Phase1;
-        std::vector<Entry> Phase2;
-        std::vector<Entry> Post;
-    };
-    struct Layers
-    {
-        std::map<int, std::unique_ptr<KivLayer>> Layers;
-        std::vector<int> Transitioning; // ids of layers whose content cross-fades
-        Engine::RoutineHandle ControllerFadeCoroutine;
-    };
-    struct Idle
-    {
-        IdleSetData CurIdleSet;
-        EIdleState State = EIdleState::Primary;
-        int LastIdleGlobalClipId = 0;
-        int LastSecondaryIdleClipId = 0;
-        float TimeSinceLastIdleStarted = 0.0f; // seconds, scaled by playback speed
-        int ChosenIdleLoopCount = 0;
-    };
-    struct Warp
-    {
-        float LongErrorWarpScale = 1.0f;
-        float LatErrorWarpAngle = 0.0f; // degrees
-        Engine::Vec3 PositionWarpThisFrame{0.0f};
-        Engine::Quat RotationWarpThisFrame = Engine::QuatIdentity();
-    };
-
     // Event run-time state.
     struct EventRun
     {
@@ -877,19 +671,7 @@ private:
     float EventClockRate() const;
     void EventWarpsThisFrame(Engine::Vec3& a_warp, Engine::Quat& a_rotation);
 
-    // Blend-space run-time state.
-    struct BlendSpaceChannel
-    {
-        Engine::Vec2 Position{0.0f};
-        Engine::Vec2 DesiredPosition{0.0f};
-        std::vector<float> Weightings;  // one per clip of the blend space last driven
-        std::vector<float> ClipLengths; // seconds, of that blend space's clips
-        bool NormalizeTime = false;
-        float NormalizedLength = 0.0f; // seconds: the clip lengths weighted
-        int CurChannel = 0;            // the slot the latest blend space or blend clip was set up in
-        std::map<int, float> CachedCurveValues;
-        ECurveBlendType TrackedCurveBlendType = ECurveBlendType::Dominant;
-    };
+    // The blend-space channel.
     void UpdateBlendSpaces();
     void UpdateLoopBlend() { UpdateBlendSpaces(); }
     const BlendSpaceData* ChosenBlendSpace() const;
@@ -899,12 +681,6 @@ private:
     const KivPlayableState* CurveSlot(int a_slot) const;
     float GetCurveValueFromChannel(int a_curveHandle, const KivPlayableState& a_slot) const;
 
-    // Inertial-blending state.
-    struct InertialBlending
-    {
-        std::unique_ptr<InertialBlendModule> Module;
-    };
-    InertialBlending m_inertial;
     // Puts the inertial blend node between the script node and the layer mixer; false without one.
     bool ConnectInertialBlend(Engine::AnimationGraph& a_graph);
 
@@ -923,7 +699,8 @@ private:
     void DropLayer(int a_layerId, KivLayer& a_layer);
     void UpdateLayerTransitions();
     void SetupExtensions();
-    static void RunExtensions(const std::vector<Extensions::Entry>& a_list, void (IKivExtension::*a_update)());
+    static void RunExtensions(const std::vector<AnimatorState::Extensions::Entry>& a_list,
+                              void (IKivExtension::*a_update)());
     void RunPhase1Extensions();
     const PoseData* DatabasePose(int a_poseId) const;
     void StartIdlePose(const PoseData& a_pose);
@@ -938,7 +715,7 @@ private:
     void UpdateMatching_Phase1();
     void UpdateMatching_Phase2();
     void BuildGoal();
-    void PoseLength(const PoseData& a_pose, float& a_length, bool& a_looping) const;
+    void AdvanceInMotion(const PoseData& a_pose, float a_lastPoseMargin, float& a_elapsed, int& a_id) const;
     void FavourCurrentPose(int a_currentPoseId, bool a_enforce);
     template <class Job>
     Job MinimaInputs() const;
@@ -970,21 +747,21 @@ private:
 
     Engine::Ref<Engine::Animator> p_animator;
     bool m_initialized = false;
-    GraphState m_graph;
-    Collaborators m_collaborators;
-    DataState m_data;
-    Poses m_poses;
-    Timing m_timing;
-    Footsteps m_footsteps;
-    Search m_search;
-    Tags m_tags;
-    Idle m_idle;
-    Extensions m_extensions;
-    Layers m_layers;
-    Warp m_warp;
-    // Members of the concerns above.
+    AnimatorState::GraphState m_graph;
+    AnimatorState::Collaborators m_collaborators;
+    AnimatorState::DataState m_data;
+    AnimatorState::Poses m_poses;
+    AnimatorState::Timing m_timing;
+    AnimatorState::Footsteps m_footsteps;
+    AnimatorState::Search m_search;
+    AnimatorState::Tags m_tags;
+    AnimatorState::Idle m_idle;
+    AnimatorState::Extensions m_extensions;
+    AnimatorState::Layers m_layers;
+    AnimatorState::Warp m_warp;
+    AnimatorState::BlendSpaceChannel m_blendSpace;
+    AnimatorState::InertialBlending m_inertial;
     EventRun m_event;
-    BlendSpaceChannel m_blendSpace;
 
     FSM m_fsm;
 

@@ -1,6 +1,7 @@
 #include "motion/animator/kiv_layer.h"
 
 #include "engine/core/log.h"
+#include "motion/bake/playable_utils.h"
 
 #include <algorithm>
 #include <limits>
@@ -252,11 +253,8 @@ void KivLayer::ClearLayerPlayables()
 
 void KivLayer::ClearPlayable(Engine::AnimationNode a_node)
 {
-    if (!a_node.IsValid())
-        return;
-    for (int i = 0; i < a_node.InputCount(); ++i)
-        ClearPlayable(a_node.Input(i));
-    a_node.Destroy();
+    if (a_node.IsValid())
+        UTIL::PlayableUtils::DestroyPlayableRecursive(a_node);
 }
 
 int KivLayer::FindAvailableSlot()

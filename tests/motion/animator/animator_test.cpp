@@ -86,6 +86,7 @@ TEST_F(AnimatorStage, SettersClampAndAStartPoseBeyondTheDatabaseStartsOnPoseZero
         {&KivAnimator::SetUpdateRate, &KivAnimator::UpdateInterval, 0.0f, 3.0f},
         {&KivAnimator::SetUpdateRate, &KivAnimator::UpdateInterval, 0.25f, 3.0f},
         {&KivAnimator::SetUpdateRate, &KivAnimator::UpdateInterval, 10.0f, 0.1f},
+        {&KivAnimator::SetUpdateRate, &KivAnimator::UpdateInterval, -2.0f, 0.0f},
         {&KivAnimator::SetUpdateInterval, &KivAnimator::UpdateInterval, -1.0f, 0.0f},
         {&KivAnimator::SetBlendTime, &KivAnimator::BlendTime, 0.0f, 0.0001f},
         {&KivAnimator::SetBlendTime, &KivAnimator::BlendTime, 9.0f, 5.0f},

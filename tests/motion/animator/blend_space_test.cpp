@@ -121,6 +121,13 @@ TEST_F(BlendSpaceStage, OnlyABlendSpacePoseIsSteeredAndItIsSteeredWithItsOwnClip
     EXPECT_EQ(animator.BlendSpacePosition(), Engine::Vec2{0.0f});
     EXPECT_EQ(PrimaryNode(animator), walk);
 
+    // Before any loop blend asks for normalised time, a blend-space pose keeps the speeds it was
+    // started with: each clip at its length over the first one's.
+    animator.TransitionToPose(Space("Hover").StartPoseId + 1, 1.0f, 0.0f);
+    animator.SetBlendSpacePositionX(0.5f);
+    ExpectWeights(PrimaryNode(animator), {0.5f, 0.5f});
+    ExpectSpeeds(PrimaryNode(animator), {1.0f, 3.0f});
+
     // A loop blend of "Falling" (three clips), then code picks a pose of "Hover" (two clips of 1
     // and 3 s): halfway along, 2 s is the weighted length of Hover's clips, not of Falling's.
     ASSERT_TRUE(animator.BeginLoopBlend("Falling", 0.25f, 0.0f));
@@ -269,6 +276,24 @@ TEST_F(BlendSpaceStage, TheAllClipsMixerPlaysBlendSpacesAndBlendClipsOfTheDataba
             EXPECT_NEAR(all.InputWeight(half->ClipIds[i]), 0.5f, 1e-4f);
             EXPECT_NEAR(all.Input(half->ClipIds[i]).Speed(), i == 0 ? 1.0f : 2.0f, 1e-4f);
         }
+    }
+}
+// An animator whose nodes live in the user's graph builds its blend-space mixers there too.
+TEST_F(BlendSpaceStage, BlendSpaceMixersAreBuiltInTheGraphThatHoldsTheAnimator)
+{
+    KivAnimator& animator =
+        *AddCharacter([](KivAnimator& a_animator) { a_animator.p_DIYPlayableGraph = true; }).Animator;
+    TheRuntime.RunFrame();
+    auto graph = std::make_unique<Engine::AnimationGraph>("Mine", Body);
+    ASSERT_TRUE(animator.CreateMotionMatchingPlayable(graph.get()).IsValid());
+    const auto hover = MakeBlendSpace("Hover", {1.0f, 3.0f}, {{0, 0}, {1, 0}});
+    const Engine::AnimationNode mixers[] = {animator.CreateBlendSpacePlayable(hover.get()),
+                                            animator.CreateBlendSpacePlayable(Database->BlendSpaceIdFromName("Hover"))};
+    for (const Engine::AnimationNode& mixer : mixers)
+    {
+        ASSERT_TRUE(mixer.IsValid());
+        EXPECT_EQ(mixer.Graph(), graph.get());
+        ExpectWeights(mixer, {1.0f, 0.0f});
     }
 }
 } // namespace

@@ -161,6 +161,26 @@ TEST_F(AnimatorStage, WarpSettingsComeFromTheOverrideModuleAtStartAndWhenSet)
     expectStrafe();
 }
 
+// The playback speed follows the longitudinal error every matching frame, searched or not.
+TEST_F(AnimatorStage, SpeedWarpingSetsTheDesiredSpeedWithinItsLimitsEachMatchingFrame)
+{
+    Character character = AddCharacter([](KivAnimator& a_animator) { a_animator.m_doNotSearch = true; });
+    KivAnimator& animator = *character.Animator;
+    TheRuntime.RunFrame();
+    animator.SetLongitudinalErrorWarping(ELongitudinalErrorWarp::Speed, {0.5f, 1.2f});
+    const struct
+    {
+        float Scale, Expected;
+    } rows[] = {{0.8f, 0.8f}, {1.5f, 1.2f}, {0.1f, 0.5f}};
+    for (const auto& row : rows)
+    {
+        animator.SetLongErrorWarpScale(row.Scale);
+        TheRuntime.RunFrame();
+        EXPECT_EQ(animator.CurrentState(), EKivStates::Matching);
+        EXPECT_FLOAT_EQ(animator.DesiredPlaybackSpeed, row.Expected) << row.Scale;
+    }
+}
+
 TEST_F(AnimatorStage, CalibrationSetsAreChosenByIndexAndName)
 {
     Engine::LogCapture log;
