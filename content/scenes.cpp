@@ -1,7 +1,6 @@
 #include "content/scenes.h"
 
 #include "content/scenes/animator_demo.h"
-#include "content/scenes/character_examples.h"
 #include "content/scenes/controls.h"
 #include "content/scenes/district.h"
 #include "content/scenes/flat.h"
@@ -30,7 +29,6 @@ void RegisterScenes(Engine::SceneRegistry& a_scenes)
     a_scenes.Register("Controls", BuildControls);
     a_scenes.Register("AnimatorDemo", BuildAnimatorDemo);
     a_scenes.Register("StressTest", BuildStressTest);
-    a_scenes.Register("CharacterExamples", BuildCharacterExamples);
     a_scenes.Register("FortuneWheel", BuildFortuneWheel, 5);
     a_scenes.Register("GamePlay", BuildDistrict, 6);
     a_scenes.Register("SecoundMode", BuildHarbour, 7);

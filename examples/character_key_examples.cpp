@@ -5,6 +5,8 @@
 #include "character/input_scheme_nav_mesh.h"
 #include "character/movement_helper.h"
 #include "character/navigation_driver.h"
+#include "character/parkour/ability_parkour.h"
+#include "character/parkour/parkour_event_def.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/navigation/nav_agent.h"
@@ -49,6 +51,8 @@ void Example_ChangeModelOnKey::Update()
         return;
     if (currIndex < 0 || currIndex >= static_cast<int>(models.size()))
         currIndex = 0;
+    // A model left before its animator was set up is not changed to any more.
+    ForgetPendingChange();
 
     if (Engine::Object* current = models[static_cast<std::size_t>(currIndex)].Get())
         current->SetActive(false);
@@ -61,10 +65,35 @@ void Example_ChangeModelOnKey::Update()
     if (index < isFirstTimeActivating.size() && isFirstTimeActivating[index])
     {
         isFirstTimeActivating[index] = false;
-        return;
+        // Bound now, the character would find no animator ready on the model it shows.
+        if (auto* animator = next ? next->GetComponentInChildren<Kiv::KivAnimator>() : nullptr)
+        {
+            ChangeModelOnceSetUp(*animator, next);
+            return;
+        }
     }
     if (VZCharacter* owner = character.Get())
         owner->ChangeModel(next);
+}
+
+void Example_ChangeModelOnKey::ChangeModelOnceSetUp(Kiv::KivAnimator& a_animator, Engine::Object* a_model)
+{
+    m_pendingAnimator = &a_animator;
+    m_pendingListener = a_animator.OnSetupComplete().Add(Watch(),
+                                                         [this, model = Engine::Ref<Engine::Object>(a_model)]
+                                                         {
+                                                             ForgetPendingChange();
+                                                             if (VZCharacter* owner = character.Get())
+                                                                 owner->ChangeModel(model.Get());
+                                                         });
+}
+
+void Example_ChangeModelOnKey::ForgetPendingChange()
+{
+    if (Kiv::KivAnimator* animator = m_pendingAnimator.Get())
+        animator->OnSetupComplete().Remove(m_pendingListener);
+    m_pendingAnimator = nullptr;
+    m_pendingListener = {};
 }
 
 // ---- Example_ForceWalkOnKey ----
@@ -196,9 +225,14 @@ void Example_SetNavMeshTargetOnLKey::Update()
 
 void Example_ToggleAnimatorOnKey::Start()
 {
-    animator = GetObject().GetComponent<Engine::Animator>();
-    const Engine::Transform* parent = GetTransform().Parent();
-    character = parent ? parent->GetObject().GetComponent<VZCharacter>() : nullptr;
+    // Set in the scene, they stay: a character may carry its host animator on its own object.
+    if (!animator)
+        animator = GetObject().GetComponent<Engine::Animator>();
+    if (!character)
+    {
+        const Engine::Transform* parent = GetTransform().Parent();
+        character = parent ? parent->GetObject().GetComponent<VZCharacter>() : nullptr;
+    }
 }
 
 void Example_ToggleAnimatorOnKey::Update()
@@ -223,5 +257,32 @@ void Example_ToggleAnimatorOnKey::Update()
         }
     }
     animatorEnabled = !animatorEnabled;
+}
+
+// ---- Example_FireSpecificParkourEvent ----
+
+void Example_FireSpecificParkourEvent::Start()
+{
+    character = CharacterOnSelfOrParent(GetObject());
+    parkour = character ? character->GetObject().GetComponent<VZAbilityParkour>() : nullptr;
+}
+
+void Example_FireSpecificParkourEvent::Update()
+{
+    if (KeyWentDown(activationKey) || KeyWentDown(activationKey2))
+        FireEvent();
+}
+
+void Example_FireSpecificParkourEvent::FireEvent()
+{
+    VZCharacter* owner = character.Get();
+    VZAbilityParkour* ability = parkour.Get();
+    if (!owner || !ability || !eventDefinition)
+        return;
+    Engine::Log::Message("Firing specific event");
+    owner->setForceHardLandingOneShot(true);
+    // Nothing was detected, so the move plays its own motion with no contacts to reach.
+    eventDefinition->ClearContacts();
+    ability->ExecuteSpecificParkourEvent(eventDefinition);
 }
 } // namespace Vantrel

@@ -2,10 +2,12 @@
 
 // Small examples that drive the player character from a key: switching its model, forcing a walk,
 // a normal jump, moving to a destination or strafing around a target, a new target for the
-// navigation scheme, blending to the host animation controller and back, and a template toggle.
+// navigation scheme, blending to the host animation controller and back, running one given
+// parkour move, and a template toggle.
 // Keys are read from the input state that the touch controls and the keyboard feed.
 
 #include "engine/animation/bone_mask.h"
+#include "engine/core/listeners.h"
 #include "engine/input/key_code.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
@@ -21,9 +23,16 @@ class Animator;
 class NavAgent;
 } // namespace Engine
 
+namespace Kiv
+{
+class KivAnimator;
+}
+
 namespace Vantrel
 {
+class VZAbilityParkour;
 class VZCharacter;
+class VZKivEventDef;
 
 // Makes the next model under the character current and rebinds the character to it. Models are
 // the objects of the animators found under the character, unless the scene lists them (in the
@@ -34,12 +43,22 @@ public:
     Engine::Ref<VZCharacter> character; // on this object
     int currIndex = 0;
     std::vector<Engine::Ref<Engine::Object>> models;
-    // Per model: it was inactive at start, and its first activation sets itself up.
+    // Per model: it was inactive at start. Its animator sets itself up in the frame after its first
+    // activation, and the character is rebound to it once that is done.
     std::vector<bool> isFirstTimeActivating;
     Engine::KeyCode activationKey = Engine::KeyCode::M;
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override { ForgetPendingChange(); }
+
+private:
+    void ChangeModelOnceSetUp(Kiv::KivAnimator& a_animator, Engine::Object* a_model);
+    void ForgetPendingChange();
+
+    // The animator whose set-up the character waits for, and the listener that rebinds it.
+    Engine::Ref<Kiv::KivAnimator> m_pendingAnimator;
+    Engine::ListenerId m_pendingListener;
 };
 
 // The first press forces walking, the next allows running again.
@@ -137,14 +156,30 @@ public:
 class Example_ToggleAnimatorOnKey : public Engine::Component
 {
 public:
-    Engine::Ref<Engine::Animator> animator;           // on this object
-    Engine::Ref<VZCharacter> character;               // on the parent
+    Engine::Ref<Engine::Animator> animator;           // unless set, the one on this object
+    Engine::Ref<VZCharacter> character;               // unless set, the one on the parent
     std::shared_ptr<const Engine::BoneMask> bodyMask; // none: the whole body
     std::string wantedState;
     bool animatorEnabled = false;
     Engine::KeyCode activationKey = Engine::KeyCode::Q;
 
     static constexpr float k_blendTime = 0.25f; // seconds
+
+    void Start() override;
+    void Update() override;
+};
+// Runs one given parkour move where the character stands, without looking for an obstacle, and
+// lands it hard.
+class Example_FireSpecificParkourEvent : public Engine::Component
+{
+public:
+    Engine::KeyCode activationKey = Engine::KeyCode::Q;
+    Engine::KeyCode activationKey2 = Engine::GamepadButtonKey(0, 2); // joystick 1, button 2
+    Engine::Ref<VZCharacter> character;                              // on this object or its parent
+    Engine::Ref<VZAbilityParkour> parkour;                           // beside the character
+    std::shared_ptr<VZKivEventDef> eventDefinition;
+
+    void FireEvent();
 
     void Start() override;
     void Update() override;

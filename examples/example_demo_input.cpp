@@ -39,7 +39,7 @@ void ExampleDemoInput::TestOnPoseChange(const Kiv::PoseChangeData& a_poseChangeD
 void ExampleDemoInput::Start()
 {
     // What the scene did not set is looked for: the animated parts on this object or below it,
-    // the capsule and the speed ramp on this object.
+    // the capsule, the speed ramp and the vault detector on this object.
     Engine::Object& object = GetObject();
     if (!m_kivAnimator)
         m_kivAnimator = object.GetComponentInChildren<Kiv::KivAnimator>(true);
@@ -49,6 +49,8 @@ void ExampleDemoInput::Start()
         m_rootMotionAplicator = object.GetComponentInChildren<Kiv::KivRootMotionApplicator>(true);
     if (!m_locomotionSpeedRamp)
         m_locomotionSpeedRamp = object.GetComponent<LocomotionSpeedRamp>();
+    if (!m_vaultDetector)
+        m_vaultDetector = object.GetComponent<VaultDetector>();
     if (!m_controller)
         m_controller = object.GetComponent<GenericControllerWrapper>();
     if (!m_kivAnimator || !m_trajectoryGenerator)
@@ -258,7 +260,7 @@ void ExampleDemoInput::UpdateJump()
 
 void ExampleDemoInput::SetVaultDetection(bool a_on)
 {
-    if (Engine::Component* detector = m_vaultDetector.Get())
+    if (VaultDetector* detector = m_vaultDetector.Get())
         detector->SetEnabled(a_on);
 }
 } // namespace KivGameplay

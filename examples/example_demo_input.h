@@ -7,6 +7,7 @@
 // While it slides its capsule is half as tall and the vault detector rests. TestOnPoseChange can be
 // bound to the animator's pose-change listeners to log each new pose.
 
+#include "character/parkour/vault_detector.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "examples/locomotion_speed_ramp.h"
@@ -44,8 +45,7 @@ public:
     Engine::Ref<Kiv::KivTrajectoryGenerator> m_trajectoryGenerator;
     Engine::Ref<Kiv::KivRootMotionApplicator> m_rootMotionAplicator;
     Engine::Ref<LocomotionSpeedRamp> m_locomotionSpeedRamp;
-    // Rests while sliding; any component that watches for vaults. Optional.
-    Engine::Ref<Engine::Component> m_vaultDetector;
+    Engine::Ref<VaultDetector> m_vaultDetector; // rests while sliding
     Engine::Ref<GenericControllerWrapper> m_controller;
     std::shared_ptr<Kiv::KivEventDefinition> m_slideDefinition;
     std::shared_ptr<Kiv::KivEventDefinition> m_jumpDefinition;

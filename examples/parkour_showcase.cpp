@@ -419,7 +419,7 @@ void ObjectCycler::Update()
         return;
     const float now = static_cast<float>(Engine::Time::GameTime());
     const Engine::InputState* input = Engine::InputState::Current();
-    if (input && input->KeyWentDown(static_cast<Engine::KeyCode>(resetHotkey)))
+    if (input && input->KeyWentDown(resetHotkey))
     {
         lastChangeTime = now;
         Show(currIndex, false);

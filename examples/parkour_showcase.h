@@ -10,13 +10,17 @@
 // own origin, so that their scale is their size and their top lies at y + y scale / 2. Waits are
 // in scaled game seconds.
 
+#include "engine/core/asset.h"
 #include "engine/core/math.h"
+#include "engine/input/key_code.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/routine.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine
@@ -31,11 +35,15 @@ namespace Vantrel
 {
 using ClipPtr = std::shared_ptr<const Engine::AnimationClip>;
 
-// One move of the showcase and the props it needs. Edges are metres relative to the character at
-// the move's start: y is a height, z a distance ahead.
-struct AnimationClipDemoInfo
+// One move of the showcase and the props it needs, an authored asset. Edges are metres relative
+// to the character at the move's start: y is a height, z a distance ahead. The clips are the
+// engine animator's, found by name in its controller, so they are not stored with the move.
+class AnimationClipDemoInfo : public Engine::AssetOf<AnimationClipDemoInfo>
 {
-    enum class IKTargetLocation
+public:
+    static constexpr std::string_view k_assetType = "AnimationClipDemoInfo";
+
+    enum class IKTargetLocation : std::int32_t
     {
         Front = 0, // the near face of the obstacle's top
         Back = 1,  // the far face
@@ -67,6 +75,33 @@ struct AnimationClipDemoInfo
     std::string GetClipName() const;
     bool HasObstacle() const;
     bool HasPlatform() const;
+
+    template <class A>
+    void Fields(A& a)
+    {
+        a("animationName", animationName);
+        a.RunTime("clip", clip);
+        a.RunTime("preExitClips", preExitClips);
+        a("animatorStateName", animatorStateName);
+        a("obstacleFrontEdge", obstacleFrontEdge);
+        a("obstacleBackEdge", obstacleBackEdge);
+        a("platformFrontEdge", platformFrontEdge);
+        a("platformBackEdge", platformBackEdge);
+        a("doLeftHandIK", doLeftHandIK);
+        a("leftHandIKOffset", leftHandIKOffset);
+        a("fullIKThreshDist", fullIKThreshDist);
+        a("animationDurationOverride", animationDurationOverride);
+        a("rightWall", rightWall);
+        a("rightWallXOffHeightLength", rightWallXOffHeightLength);
+        a("disappearObstacleImmediatelyAfterClip", disappearObstacleImmediatelyAfterClip);
+        a("doRightHandIK", doRightHandIK);
+        a("rightHandIKOffset", rightHandIKOffset);
+        a("playerZForMaxIKWeight", playerZForMaxIKWeight);
+        a("IKTarget", IKTarget);
+        a.RunTime("entryClip", entryClip);
+        a.RunTime("exitClip", exitClip);
+        a("doCrossfade", doCrossfade);
+    }
 };
 
 using DemoInfoPtr = std::shared_ptr<const AnimationClipDemoInfo>;
@@ -168,7 +203,7 @@ public:
     int currIndex = 0;
     float lastChangeTime = 0.0f; // game seconds
     float changeInterval = 8.0f; // seconds
-    int resetHotkey = 'r';       // key code
+    Engine::KeyCode resetHotkey = Engine::KeyCode::R;
 
     void Update() override;
 

@@ -1,8 +1,11 @@
 #include "content/scenes/playground.h"
 
+#include "character/character.h"
 #include "content/obstacles.h"
 #include "content/scenes/flat.h"
-#include "content/scenes/parkour_runner.h"
+#include "content/scenes/playground_examples.h"
+#include "content/scenes/runner.h"
+#include "engine/render/render_components.h"
 #include "engine/scene/world.h"
 
 namespace Content
@@ -22,7 +25,10 @@ std::span<const PlaygroundLane> PlaygroundLanes() { return k_lanes; }
 void BuildPlayground(Engine::World& a_world)
 {
     Engine::Object& camera = BuildOpenGround(a_world);
-    AddParkourRunner(a_world, Engine::Vec3{0.0f}, 0.0f, camera);
+    Engine::Object& runner = AddRunner(a_world, Engine::Vec3{0.0f}, 0.0f, &camera);
+    camera.GetComponent<Engine::FreeLookCamera>()->Follow = &runner;
+    if (auto* character = runner.GetComponent<Vantrel::VZCharacter>())
+        AddCharacterExamples(a_world, *character, camera);
     float x = 0.0f;
     for (const PlaygroundLane& lane : k_lanes)
     {

@@ -2,7 +2,9 @@
 
 // Playground: Flat with the runner as the player character and a course of every kind of
 // obstacle ahead of it, in lanes side by side: low boxes to vault or mount, fences to clear, walls
-// to climb, each at both ends of its range of heights, and two lanes turned off the straight.
+// to climb, each at both ends of its range of heights, and two lanes turned off the straight. The
+// runner also wears the character's add-ons and examples, whose props stand left of the start
+// (playground_examples.h).
 
 #include <span>
 

@@ -122,7 +122,7 @@ const ShowcaseSet& Showcase()
         ShowcaseSet made;
         for (const ParkourMove& move : ParkourMoves())
         {
-            auto info = std::make_shared<AnimationClipDemoInfo>();
+            auto info = Engine::Asset::Create<AnimationClipDemoInfo>(move.Name);
             const Box box = AuthoredBox(move.Kind);
             const bool onto = ClimbsOnto(move.Kind);
             info->animationName = fmt::format("{} - {}", Title(move.Kind), move.Running ? "running" : "standing");

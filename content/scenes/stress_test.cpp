@@ -158,6 +158,11 @@ void AddHelp(Engine::World& a_world, std::shared_ptr<Kiv::KivAnimData> a_data)
 void BuildStressTest(Engine::World& a_world)
 {
     BuildOpenGround(a_world);
+    // Nobody here is steered: of the touch controls only the look area stays, under the panel.
+    if (Engine::Object* controls = a_world.Find("Touch Controls"))
+        for (int i = 0; i < controls->GetTransform().ChildCount(); ++i)
+            if (Engine::Transform* control = controls->GetTransform().Child(i); control->GetObject().Name() != "Look")
+                control->GetObject().SetActive(false);
     a_world.CreateObject("Search").AddComponent<Kiv::KivSearchManager>();
     const std::shared_ptr<Kiv::KivAnimData> data = DemoDatabase();
     if (!data)

@@ -422,7 +422,7 @@ TEST_F(Navigation, AKeyStartsAndCancelsAMoveToADestination)
 
 // ---- Models and the host controller ----
 
-TEST_F(Examples, ModelsChangeInTurnAndTheFirstActivationSetsItselfUp)
+TEST_F(Examples, ModelsChangeInTurnAndTheCharacterFollowsAFirstActivationOnceItIsSetUp)
 {
     Engine::Object* spareModel = nullptr;
     Start(
@@ -439,10 +439,14 @@ TEST_F(Examples, ModelsChangeInTurnAndTheFirstActivationSetsItselfUp)
     Engine::Object& model = Animator->GetObject();
     Engine::Object& spare = *spareModel;
 
+    // The spare wakes for the first time: the character moves over once its animator is set up,
+    // and drives the model it shows.
     Tap(KeyCode::M);
     EXPECT_FALSE(model.ActiveSelf());
     EXPECT_TRUE(spare.ActiveSelf());
-    EXPECT_EQ(Log.Count(Engine::LogLevel::Message, "ChangeModel called!"), 0);
+    TheRuntime.RunFrame();
+    EXPECT_EQ(Log.Count(Engine::LogLevel::Message, "ChangeModel called! - Spare"), 1);
+    EXPECT_EQ(Character->kivAnimator.Get(), spare.GetComponent<Kiv::KivAnimator>());
 
     Tap(KeyCode::M);
     EXPECT_TRUE(model.ActiveSelf());
@@ -451,7 +455,7 @@ TEST_F(Examples, ModelsChangeInTurnAndTheFirstActivationSetsItselfUp)
     EXPECT_EQ(Character->kivAnimator.Get(), model.GetComponent<Kiv::KivAnimator>());
 
     Tap(KeyCode::M);
-    EXPECT_EQ(Log.Count(Engine::LogLevel::Message, "ChangeModel called! - Spare"), 1);
+    EXPECT_EQ(Log.Count(Engine::LogLevel::Message, "ChangeModel called! - Spare"), 2);
     EXPECT_EQ(Character->kivAnimator.Get(), spare.GetComponent<Kiv::KivAnimator>());
 }
 
@@ -477,6 +481,28 @@ TEST_F(Examples, TheHostControllerTakesOverAndGivesBack)
     EXPECT_EQ(Animator->AnimatorControllerMask(), mask);
     Tap(KeyCode::Q);
     EXPECT_FALSE(toggle->animatorEnabled);
+}
+
+// A character that carries its host animator elsewhere than on the toggle's parent names both.
+TEST_F(Examples, TheHostControllerToggleKeepsTheAnimatorAndCharacterItIsGiven)
+{
+    auto controller = std::make_shared<Engine::AnimatorController>();
+    controller->States = {{"Stand", StillClip("Stand"), 1.0f}, {"Wave", StillClip("Wave"), 1.0f}};
+    auto mask = std::make_shared<Engine::BoneMask>();
+    Start(
+        [&](Engine::Object& a_object)
+        {
+            auto* host = TheWorld.Find("Model")->GetComponent<Engine::Animator>();
+            host->SetController(controller);
+            auto& toggle = a_object.AddComponent<Example_ToggleAnimatorOnKey>();
+            toggle.animator = host;
+            toggle.character = Character;
+            toggle.wantedState = "Wave";
+            toggle.bodyMask = mask;
+        });
+    Tap(KeyCode::Q);
+    EXPECT_EQ(TheWorld.Find("Model")->GetComponent<Engine::Animator>()->CurrentStateName(), "Wave");
+    EXPECT_EQ(Animator->AnimatorControllerMask(), mask);
 }
 } // namespace
 } // namespace Vantrel::Testing

@@ -13,10 +13,21 @@ using KivGameplay::ExampleDemoInput;
 
 constexpr KeyCode k_strafeButton = Engine::MouseButtonKey(1);
 
-// Stands for a vault detector: the demo only switches it off and on.
-class Watcher : public Engine::Component
+// A vault detector that can set itself up; the demo only switches it off and on.
+KivGameplay::VaultDetector& AddVaultDetector(Engine::Object& a_object)
 {
-};
+    auto& detector = a_object.AddComponent<KivGameplay::VaultDetector>();
+    auto config = Engine::Asset::Create<KivGameplay::VaultDetectionConfig>("Probe");
+    config->DetectProbeRadius = 0.2f;
+    config->ShapeAnalysisSpacing = 0.1f;
+    auto stepUp = Engine::Asset::Create<KivGameplay::VaultDefinition>("Step up");
+    stepUp->VaultType = KivGameplay::EVaultType::StepUp;
+    stepUp->MinRise = 0.5f;
+    stepUp->MaxRise = 1.0f;
+    detector.m_vaultConfigurations = {config};
+    detector.m_vaultDefinitions = {stepUp};
+    return detector;
+}
 
 TEST_F(DemoStage, TheStartTakesTheCapsuleAndTheGeneralProfile)
 {
@@ -32,10 +43,11 @@ TEST_F(DemoStage, TheStartTakesTheCapsuleAndTheGeneralProfile)
 TEST_F(DemoStage, ASlideHalvesTheCapsuleAndRestsTheVaultDetectorUntilTheEventEnds)
 {
     Engine::LogCapture log;
-    Watcher* detector = nullptr;
-    AddCharacter([&](ExampleDemoInput& a_demo)
-                 { a_demo.m_vaultDetector = detector = &a_demo.GetObject().AddComponent<Watcher>(); });
+    KivGameplay::VaultDetector* detector = nullptr;
+    // Found on the demo's own object.
+    AddCharacter([&](ExampleDemoInput& a_demo) { detector = &AddVaultDetector(a_demo.GetObject()); });
     TheRuntime.RunFrames(10);
+    ASSERT_EQ(Demo->m_vaultDetector.Get(), detector);
     Tap(KeyCode::LeftControl);
     EXPECT_TRUE(Animator->IsEventPlaying());
     EXPECT_EQ(Animator->CurrentEvent().EventId, 0);

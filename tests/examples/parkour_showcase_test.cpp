@@ -2,6 +2,7 @@
 
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
+#include "engine/core/asset_library.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/input/input_state.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace Vantrel
@@ -51,7 +53,7 @@ struct Showcase : ::testing::Test
 
     void Play(const AnimationClipDemoInfo& a_info)
     {
-        Sequence->clipInfos = {std::make_shared<AnimationClipDemoInfo>(a_info)};
+        Sequence->clipInfos = {Engine::Asset::Clone(a_info)};
         Sequence->StartRoutine(Sequence->PlayClip(0, true, false));
     }
     void Seconds(float a_seconds) { TheRuntime.RunFrames(static_cast<int>(a_seconds * 60.0f + 0.5f)); }
@@ -231,7 +233,7 @@ TEST_F(Showcase, TheListPlaysAgainAndAgain)
     Engine::LogCapture log;
     AnimationClipDemoInfo move;
     move.clip = Clip("Move", 0.5f);
-    Sequence->clipInfos = {std::make_shared<AnimationClipDemoInfo>(move), nullptr};
+    Sequence->clipInfos = {Engine::Asset::Clone(move), nullptr};
     Sequence->autoplayOnRun = true;
     Seconds(2.0f);
     EXPECT_EQ(log.Count(Engine::LogLevel::Message, "PLAYING2: Move dur 0.5"), 4);
@@ -285,6 +287,37 @@ TEST_F(Showcase, CompanionsFollowPinReplayAndCycle)
     shown.SetActive(false);
     Press(Engine::KeyCode::R);
     EXPECT_TRUE(shown.ActiveSelf());
+}
+// A move is authored once and read back as it was written; the clips come from the animator.
+TEST(ShowcaseMove, IsStoredWithEverythingButItsClips)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "showcase_move_test";
+    std::filesystem::remove_all(folder);
+    auto move = Engine::Asset::Create<AnimationClipDemoInfo>("Vault");
+    move->animationName = "Vault - running";
+    move->clip = Clip("Vault", 1.0f);
+    move->obstacleFrontEdge = {0.0f, 0.9f, 2.0f};
+    move->obstacleBackEdge = {0.0f, 0.9f, 2.6f};
+    move->doRightHandIK = true;
+    move->IKTarget = AnimationClipDemoInfo::IKTargetLocation::Back;
+    move->doCrossfade = false;
+    {
+        Engine::AssetLibrary writer(folder);
+        ASSERT_TRUE(writer.Save(move, "vault.json"));
+    }
+    Engine::AssetLibrary reader(folder);
+    const auto loaded = reader.Load<AnimationClipDemoInfo>("vault.json");
+    ASSERT_TRUE(loaded) << loaded.Error().Message();
+    const AnimationClipDemoInfo& read = *loaded.Value();
+    EXPECT_EQ(read.animationName, "Vault - running");
+    EXPECT_EQ(read.obstacleBackEdge, (Vec3{0.0f, 0.9f, 2.6f}));
+    EXPECT_TRUE(read.HasObstacle());
+    EXPECT_TRUE(read.doRightHandIK);
+    EXPECT_EQ(read.IKTarget, AnimationClipDemoInfo::IKTargetLocation::Back);
+    EXPECT_FALSE(read.doCrossfade);
+    EXPECT_FLOAT_EQ(read.fullIKThreshDist, 0.25f);
+    EXPECT_FALSE(read.clip);
+    std::filesystem::remove_all(folder);
 }
 } // namespace
 } // namespace Vantrel

@@ -1,18 +1,16 @@
-#include "content/scenes/character_examples.h"
+#include "content/scenes/playground_examples.h"
 
 #include "character/character.h"
 #include "character/input_scheme.h"
 #include "character/model_swap.h"
 #include "character/occluder_material.h"
+#include "character/parkour/ability_parkour.h"
 #include "character/strafe_direction.h"
 #include "content/body/characters.h"
 #include "content/body/figure.h"
 #include "content/body/skeleton.h"
 #include "content/motion/emotes.h"
 #include "content/player_input.h"
-#include "content/scenes/example_runner.h"
-#include "content/scenes/flat.h"
-#include "content/scenes/runner.h"
 #include "content/scenes/screen_kit.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
@@ -39,9 +37,15 @@ using Engine::Vec3;
 constexpr int k_seeThroughLayer = 9;
 
 constexpr const char* k_help =
-    "Stick moves  |  hold Alt: strafe, T: face the beacon, V: strafe around it  |  K: walk only or run again  |  "
-    "Space, G or Jump: hop  |  B: template action  |  H: wave  |  Y: next outfit  |  7 / 8: touch or action-map "
-    "input  |  the wall turns see-through while it hides the runner";
+    "Stick moves  |  Space or Jump: parkour, else a hop  |  G: hop  |  Q: vault on the spot  |  hold Alt: strafe  |  "
+    "T: face the beacon, V: circle it  |  K: walk or run  |  B: template action, X: toggle  |  H: wave  |  Y: outfit  "
+    "|  7 / 8: touch or action-map input  |  P: check the wall";
+
+// Beside the course, left of lane 0 and short of the obstacles.
+constexpr Vec3 k_beaconPlace{-5.0f, 1.25f, 4.0f};
+constexpr Vec3 k_wardrobePlace{-3.5f, 0.0f, 7.0f};
+// Behind the start, between the camera and the runner.
+constexpr Vec3 k_wallPlace{0.0f, 1.1f, -1.2f};
 
 Engine::Object& Block(Engine::World& a_world, const char* a_name, const Vec3& a_centre, const Vec3& a_size,
                       const Engine::MaterialPtr& a_material)
@@ -78,7 +82,7 @@ Engine::MeshRenderer& AddSeeThroughWall(Engine::World& a_world, Engine::Object& 
 {
     const Engine::MaterialPtr wall = Engine::MakeMaterial("Wall", Engine::Rgb(0x5c6b80));
     const Engine::MaterialPtr seeThrough = Engine::MakeMaterial("Wall see-through", Engine::Rgb(0x5c6b80, 0.35f));
-    Engine::Object& block = Block(a_world, "Wall", {0.0f, 1.1f, -1.2f}, {1.2f, 2.2f, 0.2f}, wall);
+    Engine::Object& block = Block(a_world, "Wall", k_wallPlace, {1.2f, 2.2f, 0.2f}, wall);
     block.SetLayer(k_seeThroughLayer);
     LookThroughWalls(a_world, a_camera);
 
@@ -94,7 +98,7 @@ Engine::MeshRenderer& AddSeeThroughWall(Engine::World& a_world, Engine::Object& 
 Vantrel::SwapModel& AddWardrobe(Engine::World& a_world)
 {
     Engine::Object& wardrobe = a_world.CreateObject("Wardrobe");
-    wardrobe.GetTransform().SetPositionAndRotation({-3.5f, 0.0f, 5.0f}, Engine::YawRotation(150.0f));
+    wardrobe.GetTransform().SetPositionAndRotation(k_wardrobePlace, Engine::YawRotation(150.0f));
     wardrobe.AddComponent<Engine::Animator>(HumanSkeleton());
     auto& swap = wardrobe.AddComponent<Vantrel::SwapModel>();
     swap.swapKey = KeyCode::Y;
@@ -140,16 +144,31 @@ void AddExamples(Vantrel::VZCharacter& a_runner, Engine::Object& a_camera, Engin
     toActions.targetScheme = MakePlayerActionMapScheme();
     toActions.camTransform = &a_camera;
 
-    if (Engine::Transform* model = root.GetTransform().ChildCount() > 0 ? root.GetTransform().Child(0) : nullptr)
+    if (auto* host = root.GetComponent<Engine::Animator>())
     {
-        auto& wave = model->GetObject().AddComponent<Vantrel::Example_ToggleAnimatorOnKey>();
+        // The host controller holds the emotes that the character blends to. The runner carries
+        // its animators on its own object, so the example is told both.
+        host->SetController(EmoteController());
+        auto& wave = root.AddComponent<Vantrel::Example_ToggleAnimatorOnKey>();
+        wave.animator = host;
+        wave.character = &a_runner;
         wave.activationKey = KeyCode::H;
         wave.wantedState = EmoteNames().front();
         a_readout.Wave = &wave;
     }
+
+    // The standing low vault, run where the runner stands.
+    if (const auto* parkour = root.GetComponent<Vantrel::VZAbilityParkour>(); parkour && parkour->config)
+        for (const Vantrel::ParkourCapability& capability : parkour->config->capabilities)
+            if (capability.eventType == Vantrel::VZAnimationEventType::parkour_vaultlow)
+            {
+                auto& onTheSpot = root.AddComponent<Vantrel::Example_FireSpecificParkourEvent>();
+                onTheSpot.eventDefinition = capability.standingEvent;
+                break;
+            }
 }
 
-// The help line along the top and the Jump button, which presses the jump key from code.
+// The help line along the top and a Jump button, which presses the jump key from code.
 CharacterExamplesReadout& AddScreen(Engine::World& a_world, Vantrel::Example_FireInputButtonFromCode& a_jump)
 {
     using namespace Screens;
@@ -172,38 +191,27 @@ CharacterExamplesReadout& AddScreen(Engine::World& a_world, Vantrel::Example_Fir
     auto& readout = canvas.AddComponent<CharacterExamplesReadout>();
     readout.Label = &Label(a_world, statusText, "StatusLabel", "", 26.0f, k_gold);
 
+    // Above the touch buttons, clear of them.
     Engine::Object& corner = Child(a_world, canvas, "JumpCorner");
-    Engine::RectTransform::Of(corner).Anchor({1.0f, 1.0f}, {180.0f, 180.0f}, {90.0f, 110.0f});
-    RoundButton(a_world, corner, "Jump", "Jump", Engine::Icon::ArrowUp, 160.0f, {0.0f, 0.0f}, k_teal)
+    Engine::RectTransform::Of(corner).Anchor({1.0f, 1.0f}, {180.0f, 180.0f}, {90.0f, 560.0f});
+    RoundButton(a_world, corner, "Jump from code", "Code jump", Engine::Icon::ArrowUp, 140.0f, {0.0f, 0.0f}, k_teal)
         .OnClick.Add(a_jump.Watch(), [&a_jump] { a_jump.FireJumpParkour(); });
     return readout;
 }
 } // namespace
 
-void BuildCharacterExamples(Engine::World& a_world)
+void AddCharacterExamples(Engine::World& a_world, Vantrel::VZCharacter& a_runner, Engine::Object& a_camera)
 {
-    BuildFlat(a_world);
-    // The ground's own runner gives way to the character, before it wakes.
-    if (Engine::Object* plain = a_world.Find(k_runnerName))
-    {
-        plain->SetActive(false);
-        a_world.Destroy(*plain);
-    }
-    Engine::Object* camera = a_world.Find("Main Camera");
-    if (!camera)
-        return;
-    Vantrel::VZCharacter& runner = AddExampleRunner(a_world, Vec3{0.0f}, *camera);
-
     const Engine::MaterialPtr beaconLook = Engine::MakeMaterial("Beacon", Engine::Rgb(0x2a9d8f));
-    Engine::Object& beacon = Block(a_world, "Beacon", {4.0f, 1.25f, 6.0f}, {0.3f, 2.5f, 0.3f}, beaconLook);
-    Engine::MeshRenderer& wall = AddSeeThroughWall(a_world, *camera, runner.GetObject());
+    Engine::Object& beacon = Block(a_world, "Beacon", k_beaconPlace, {0.3f, 2.5f, 0.3f}, beaconLook);
+    Engine::MeshRenderer& wall = AddSeeThroughWall(a_world, a_camera, a_runner.GetObject());
     Vantrel::SwapModel& wardrobe = AddWardrobe(a_world);
     CharacterExamplesReadout& readout =
-        AddScreen(a_world, runner.GetObject().AddComponent<Vantrel::Example_FireInputButtonFromCode>());
-    readout.Runner = &runner;
+        AddScreen(a_world, a_runner.GetObject().AddComponent<Vantrel::Example_FireInputButtonFromCode>());
+    readout.Runner = &a_runner;
     readout.Wardrobe = &wardrobe;
     readout.Wall = &wall;
-    AddExamples(runner, *camera, beacon, readout);
+    AddExamples(a_runner, a_camera, beacon, readout);
 }
 
 std::string CharacterExamplesReadout::Describe() const
@@ -215,6 +223,10 @@ std::string CharacterExamplesReadout::Describe() const
         fmt::format("Runner: {}{}", runner->canRun() ? "runs" : "walks", runner->Strafing() ? ", strafes" : "");
     if (runner->currentState == Vantrel::VZCharacter::CharacterState::JumpingFalling)
         text += ", in the air";
+    else if (runner->currentState == Vantrel::VZCharacter::CharacterState::Landing)
+        text += ", landing";
+    else if (runner->currentState == Vantrel::VZCharacter::CharacterState::Parkour)
+        text += ", in a parkour move";
     if (FaceBeacon && FaceBeacon->directionSetterActive)
         text += ", faces the beacon";
     if (AroundBeacon && AroundBeacon->strafeTargetSet)

@@ -21,7 +21,7 @@ struct Step
     int Frames = 10;
 };
 
-TEST_F(Program, TheCharacterExamplesDoWhatTheirKeysSay)
+TEST_F(Program, ThePlaygroundsCharacterExamplesDoWhatTheirKeysSay)
 {
     const std::vector<Step> steps = {
         {"key k down|key k up", "Runner: walks"},
@@ -40,8 +40,10 @@ TEST_F(Program, TheCharacterExamplesDoWhatTheirKeysSay)
         {"key 8 down|key 8 up", "input ActionMaps"},
         {"key 7 down|key 7 up", "input InputManager"},
         {"key g down|key g up", "in the air", 90}, // up and down again before the next step
-        {"tap Jump", "action executed: Example_ContextualActionBoilerplate", 90}, // the action, then the hop
-        {"key space down|key space up", "in the air"},
+        // The action, then a big jump: the press is held, as nothing lets it go. Landing takes a while.
+        {"tap Jump from code", "action executed: Example_ContextualActionBoilerplate", 210},
+        {"key space down|key space up", "in the air", 90},
+        {"key q down|key q up", "in a parkour move", 150}, // and back on its feet before the end
     };
     std::string script = "# the runner settles first\n";
     std::vector<int> starts;
@@ -63,9 +65,8 @@ TEST_F(Program, TheCharacterExamplesDoWhatTheirKeysSay)
     script += std::to_string(frame) + " screenshot " + Path("shot.png").string() + "\n";
     Write("examples.txt", script);
     const int frames = frame + 5;
-    const Outcome outcome =
-        Run({"--headless", "--scene", "CharacterExamples", "--script", Path("examples.txt").string(), "--frames",
-             std::to_string(frames), "--trace", Path("t.jsonl").string()});
+    const Outcome outcome = Run({"--headless", "--scene", "Playground", "--script", Path("examples.txt").string(),
+                                 "--frames", std::to_string(frames), "--trace", Path("t.jsonl").string()});
     ASSERT_EQ(outcome.Status, 0) << outcome.Stderr;
 
     // Every log line with the frame it came in.
@@ -94,6 +95,12 @@ TEST_F(Program, TheCharacterExamplesDoWhatTheirKeysSay)
             << "\"";
     }
     EXPECT_TRUE(loggedWithin(0, frames, "wall see-through"));
+    EXPECT_TRUE(loggedWithin(starts.back(), frames, "Firing specific event"));
+    std::string last;
+    for (const auto& [frame, text] : log)
+        if (text.starts_with("Runner: "))
+            last = text;
+    EXPECT_EQ(last.find("in a parkour move"), std::string::npos) << last;
     EXPECT_TRUE(std::filesystem::exists(Path("shot.png")));
 }
 } // namespace

@@ -1,8 +1,12 @@
 #pragma once
 
-// CharacterExamples: Flat with a runner that wears every character add-on and example a key can
-// show. A line of help at the top names the keys, a line below it says what the keys have done,
-// and an on-screen Jump button presses the jump key from code.
+// The player character's add-ons and examples, as Playground shows them on its runner and beside
+// the course, left of the start line and away from the lanes: strafing while a key is held, facing
+// or circling a beacon, walking only, an action of your own in front of the jump key, the jump key
+// pressed from a Jump button, a parkour move run on the spot, switching input schemes, blending to
+// the host controller's wave, a wardrobe of outfits, and a wall behind the start that turns
+// see-through while it hides the runner. A line of help at the top names the keys and a line below
+// it says what the keys have done.
 
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
@@ -28,7 +32,9 @@ class SwapModel;
 
 namespace Content
 {
-void BuildCharacterExamples(Engine::World& a_world);
+// Puts the examples on a_runner, which carries the parkour ability, and their props in a_world;
+// a_camera follows the runner.
+void AddCharacterExamples(Engine::World& a_world, Vantrel::VZCharacter& a_runner, Engine::Object& a_camera);
 
 // Shows, and logs when it changes, the state the examples switch: "Runner: walks, strafes, in the
 // air, faces the beacon, outfit Ada, wall see-through, input InputManager".
