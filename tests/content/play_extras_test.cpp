@@ -99,6 +99,12 @@ TEST(PlayExtras, TheDistrictsRunnerVaultsGetsShockedFallsAndSeesTheOfferAndTheMa
         EXPECT_TRUE(named->abilityParkour);
     }
 
+    // The camera draws the coins only within its first cull distance.
+    const Camera* camera = game.world().Find("Main Camera")->GetComponent<Camera>();
+    const Object* coin = game.world().Find("CoinFace");
+    ASSERT_TRUE(camera && coin);
+    EXPECT_EQ(camera->Settings.LayerCullDistances[std::size_t(coin->Layer())], 60.0f);
+
     // A vent of the plaza's west line, vaulted on the jump key.
     InputState& input = game.input;
     auto* character = game.Runner().GetComponent<Vantrel::VZCharacter>();
