@@ -169,8 +169,9 @@ void SmallDetail(Engine::Object& a_object)
     }
 }
 
-// The camera draws small pickups only near by, shows the glints of picked-up cash, and swings back behind the runner at
-// the end of a respawn that followed a fall or a shock (the red panel going away).
+// The camera draws small pickups only near by, shows the glints of picked-up cash, and swings
+// back behind the runner at the end of a respawn that followed a fall or a shock (the red panel
+// going away).
 void CameraAndFalls(Engine::World& a_world, const PlayScreen& a_screen, Engine::Object& a_camera)
 {
     auto& reset = a_camera.AddComponent<FreeLookCameraReset>();
@@ -356,6 +357,14 @@ void Marks(Engine::World& a_world, const PlayScreen& a_screen)
         portal->GetObject().AddComponent<ColorFullObject>();
     for (MissionsManager* missions : a_world.FindObjectsOfType<MissionsManager>(true))
         missions->GetObject().AddComponent<QuestMissions>();
+    // Whether the free-roam spawn is clear of anyone standing on it.
+    for (ParkourManager* hub : a_world.FindObjectsOfType<ParkourManager>(true))
+        if (Engine::Object* spawn = hub->SpawnPos.Get())
+        {
+            Engine::Object& clear = TriggerObject(a_world, *spawn, "SpawnClear", {1.6f, 2.0f, 1.6f});
+            clear.GetTransform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+            clear.AddComponent<BuldingDedection>();
+        }
     Engine::Object& test = a_world.CreateObject("TestButton");
     test.AddComponent<TestingHideProp>();
     test.AddComponent<TestKey>();

@@ -1,11 +1,11 @@
 #pragma once
 
 // The rest of what the gameplay courses author around the hub, the screen and the missions:
-// the runners' parkour ability, the camera that swings back behind the runner after a respawn, the
-// red flash of a fall, the delayed give-up button of the dead panel, the double-coin offer that
-// runs out, the cut-scene's package and its skip button, the map that opens while it is held, the
-// free-run stopwatch, and, per course, its hazards, its hidden stash and the pack that chases the
-// plaza run.
+// the runners' parkour ability and sprint dust, the camera that swings back behind the runner
+// after a respawn, the red flash of a fall, the delayed give-up button of the dead panel, the
+// double-coin offer that runs out and the glints of picked-up cash, the cut-scene's package and its
+// skip button, the map that opens while it is held, the free-run stopwatch, a developer's test key,
+// and, per course, its hazard, its hidden stash and the pack that chases the plaza run.
 
 #include "content/scenes/course.h"
 #include "engine/scene/component.h"

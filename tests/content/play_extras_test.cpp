@@ -25,6 +25,7 @@
 #include "game/gameplay_ui.h"
 #include "game/missions.h"
 #include "game/parkour_manager.h"
+#include "game/pickups.h"
 #include "game/scene_helpers.h"
 
 #include <gtest/gtest.h>
@@ -105,12 +106,17 @@ TEST(PlayExtras, TheDistrictsRunnerVaultsGetsShockedFallsAndSeesTheOfferAndTheMa
     ASSERT_TRUE(camera && coin);
     EXPECT_EQ(camera->Settings.LayerCullDistances[std::size_t(coin->Layer())], 60.0f);
 
+    // The runner stands on the free-roam spawn until it leaves.
+    const auto* spawnClear = game.world().Find("SpawnClear")->GetComponent<BuldingDedection>();
+    EXPECT_FALSE(spawnClear->canPlayerSpawn);
+
     // A vent of the plaza's west line, vaulted on the jump key.
     InputState& input = game.input;
     auto* character = game.Runner().GetComponent<Vantrel::VZCharacter>();
     game.Teleport({-12.0f, 0.0f, -21.5f});
     input.SetAxis("Vertical", 1.0f);
     ASSERT_TRUE(game.Until([&] { return game.Where().z > -18.6f; }, 3 * k_second));
+    EXPECT_TRUE(spawnClear->canPlayerSpawn);
     input.SetKey(Content::k_jumpKey, true);
     EXPECT_TRUE(
         game.Until([&] { return character->currentState == Vantrel::VZCharacter::CharacterState::Parkour; }, k_second));
