@@ -7,6 +7,8 @@
 #include "app/layers.h"
 #include "content/scenes.h"
 #include "engine/render/quality.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
 
@@ -53,14 +55,21 @@ void GameplayFrame(benchmark::State& a_state, bool a_drawn)
 {
     District district(a_drawn);
     district.Play();
+    Engine::Renderer& renderer = district.host.Engine->Render().GetRenderer();
     for (auto _ : a_state)
+    {
         district.runtime.RunFrame();
+        // Off screen a frame is only queued; a window waits for it before showing the next.
+        if (a_drawn)
+            renderer.Finish();
+    }
     a_state.counters["fps"] = benchmark::Counter(double(a_state.iterations()), benchmark::Counter::kIsRate);
     a_state.counters["residentMB"] = ResidentMegabytes();
 }
 
 void GameplayFrameUndrawn(benchmark::State& a_state) { GameplayFrame(a_state, false); }
-// At the quality level in the argument: 3 multisamples the frame, 2 and 1 draw shadows without it.
+// At the quality level in the argument: 3 multisamples the frame (not in software), 2 and 1 draw
+// shadows without it, 0 draws none.
 void GameplayFrameDrawn(benchmark::State& a_state)
 {
     const int level = Engine::QualityLevel();
@@ -94,6 +103,8 @@ BENCHMARK(GameplayFrameDrawn)
     ->ArgName("quality")
     ->Arg(3)
     ->Arg(2)
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(GameplayLoad)->Name("gameplay_load")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

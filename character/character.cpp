@@ -3,6 +3,7 @@
 #include "character/animation_helper.h"
 #include "character/character_controller_wrapper.h"
 #include "character/movement_helper.h"
+#include "character/navigation_driver.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -13,6 +14,7 @@
 #include "motion/animator/trajectory_generator.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace Vantrel
 {
@@ -34,7 +36,8 @@ void VZCharacterHelper::setControllerWrapper(KivGameplay::VZCharacterControllerW
 }
 
 VZCharacter::VZCharacter()
-    : anim(std::make_unique<VZCharacter_AnimationHelper>(nullptr)),
+    : AI(std::make_unique<VZCharacter_AIHelper>(nullptr)),
+      anim(std::make_unique<VZCharacter_AnimationHelper>(nullptr)),
       movement(std::make_unique<VZCharacter_MovementHelper>(nullptr))
 {
 }
@@ -80,16 +83,14 @@ void VZCharacter::InitializeBehaviors(bool forceReassign)
     if (again)
         ReleaseInitialization();
 
+    if (!AI)
+        AI = std::make_unique<VZCharacter_AIHelper>(this);
     if (!anim)
         anim = std::make_unique<VZCharacter_AnimationHelper>(this);
     if (!movement)
         movement = std::make_unique<VZCharacter_MovementHelper>(this);
-    for (VZCharacterHelper* helper :
-         {AI.get(), static_cast<VZCharacterHelper*>(anim.get()), static_cast<VZCharacterHelper*>(movement.get())})
-    {
-        if (helper)
-            helper->character = this;
-    }
+    for (VZCharacterHelper* helper : std::initializer_list<VZCharacterHelper*>{AI.get(), anim.get(), movement.get()})
+        helper->character = this;
 
     // The animator and generator come first, so the helpers bind to the model now in use.
     if (forceReassign || !kivAnimator)
@@ -98,8 +99,7 @@ void VZCharacter::InitializeBehaviors(bool forceReassign)
         kivTrajectoryGenerator =
             kivAnimator ? kivAnimator->GetObject().GetComponent<Kiv::KivTrajectoryGenerator>() : nullptr;
 
-    if (AI)
-        AI->Initialize();
+    AI->Initialize();
     anim->Initialize();
     movement->Initialize();
     if (again)

@@ -188,7 +188,7 @@ public:
     std::shared_ptr<Kiv::KivInputProfile> inputProfileStrafe; // strafe and crouch-strafe
     std::vector<CustomUpdateMethod> customUpdateMethods;
     std::vector<CustomUpdateMethod> customLateUpdateMethods;
-    std::unique_ptr<VZCharacterHelper> AI; // the move-to-destination helper, a VZCharacter_AIHelper
+    std::unique_ptr<VZCharacter_AIHelper> AI; // the move-to-destination helper
     std::unique_ptr<VZCharacter_AnimationHelper> anim;
     std::unique_ptr<VZCharacter_MovementHelper> movement;
     CharacterState currentState = CharacterState::Locomotion;

@@ -1,19 +1,12 @@
 #include "character/character.h"
 
 #include "character/input_scheme.h"
-#include "character/movement_helper.h"
-#include "character/navigation_driver.h"
 #include "motion/animator/trajectory_generator.h"
 
 namespace Vantrel
 {
 void VZCharacter::PutSchemeInUseAtInitialization()
 {
-    // The move-to-destination helper belongs with the schemes it switches.
-    if (!AI)
-        AI = std::make_unique<VZCharacter_AIHelper>(this);
-    AI->character = this;
-
     if (!inputScheme)
         return;
     // A second initialisation (a model swap) takes the clone in use out of service first, so its
@@ -56,12 +49,5 @@ void VZCharacter::UpdateInput()
     const Engine::Vec3 input = scheme->GetUpdatedInputVector();
     if (auto* generator = kivTrajectoryGenerator.Get())
         generator->InputVector = input;
-}
-Engine::Vec3 VZCharacter_MovementHelper::StandingJumpInput()
-{
-    // A fresh read of the scheme, not the generator's smoothed vector.
-    if (character && character->inputScheme)
-        return character->inputScheme->GetRawWorldSpaceInputVectorNoCache();
-    return kivTrajectoryGenerator ? kivTrajectoryGenerator->LinearInputVector : Engine::Vec3{0.0f};
 }
 } // namespace Vantrel

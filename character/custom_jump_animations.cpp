@@ -21,7 +21,7 @@ constexpr float k_takeOffBlendOut = 0.1f; // seconds
 constexpr float k_midairLayerStop = 0.1f; // seconds
 constexpr float k_landingBlendIn = 0.25f; // seconds
 constexpr float k_carriedShare = 0.5f;    // of the take-off velocity, vertical part included
-constexpr Engine::KeyCode k_jumpKey = static_cast<Engine::KeyCode>('e');
+constexpr Engine::KeyCode k_jumpKey = Engine::KeyCode::E;
 } // namespace
 
 void CustomJumpAnimations::Start()

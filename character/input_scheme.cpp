@@ -12,17 +12,6 @@
 
 namespace Vantrel
 {
-namespace
-{
-constexpr float k_tinyLength = 0.00001f;
-
-Engine::Vec3 NormalisedOrZero(const Engine::Vec3& a_vector)
-{
-    const float length = glm::length(a_vector);
-    return length > k_tinyLength ? a_vector / length : Engine::Vec3{0.0f};
-}
-} // namespace
-
 Engine::Vec3 FlatForward(const Engine::Object& a_camera)
 {
     const Engine::Vec3 forward = a_camera.GetTransform().Forward();
@@ -32,7 +21,7 @@ Engine::Vec3 FlatForward(const Engine::Object& a_camera)
 
 Engine::Vec3 TurnFromForward(const Engine::Vec3& a_vector, const Engine::Vec3& a_flatForward)
 {
-    const Engine::Vec3 heading = NormalisedOrZero(a_flatForward);
+    const Engine::Vec3 heading = Engine::SafeNormalize(a_flatForward);
     if (heading == Engine::Vec3{0.0f})
         return a_vector; // a camera looking straight up or down gives no heading
     // Positive yaw turns z toward x: forward goes to (sin, 0, cos), right to (cos, 0, -sin).
@@ -141,7 +130,7 @@ float VZInputSchemeBase::GetDesiredTrajectoryScale(const Engine::Object* a_camTr
     {
         lastEnvAwareRaycastCheckTime = now;
         cachedHits.clear();
-        const Engine::Vec3 ray = NormalisedOrZero(direction + Engine::Vec3{0.0f, 1.0f, 0.0f});
+        const Engine::Vec3 ray = Engine::SafeNormalize(direction + Engine::Vec3{0.0f, 1.0f, 0.0f});
         if (Engine::PhysicsScene* physics = Engine::PhysicsScene::For(owner->GetWorld()))
             for (const Engine::PhysicsHit& hit : physics->RaycastAll(
                      origin, ray, k_envAwareRayLength, ~envAwareIgnoreLayers, Engine::QueryTriggers::Ignore))

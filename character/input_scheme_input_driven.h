@@ -86,15 +86,11 @@ public:
         a("strafeToggleTriggers", strafeToggleTriggers);
     }
 
-protected:
-    // Whether Initialize went through: actions and polling are registered.
-    bool IsActive() const { return m_active; }
-
 private:
     // The per-frame step as the character's callback; the call is virtual, so it reaches the
     // concrete scheme's polling.
     VZCharacter::CustomUpdateMethod PollingCallback();
 
-    bool m_active = false;
+    bool m_active = false; // Initialize went through: actions and polling are registered
 };
 } // namespace Vantrel

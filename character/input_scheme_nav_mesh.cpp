@@ -10,13 +10,6 @@ namespace Vantrel
 {
 namespace
 {
-constexpr float k_tinyLength = 0.00001f;
-
-Engine::Vec3 NormalisedOrZero(const Engine::Vec3& a_vector)
-{
-    const float length = glm::length(a_vector);
-    return length > k_tinyLength ? a_vector / length : Engine::Vec3{0.0f};
-}
 
 float Now() { return static_cast<float>(Engine::Time::GameTime()); }
 
@@ -74,7 +67,7 @@ Engine::Vec3 VZInputScheme_NavMesh::GetOffset(const Engine::Vec3& a_targetPos) c
     const VZCharacter* owner = character.Get();
     if (minSeparationDistanceBeforeMoving <= 0.0f || !owner)
         return Engine::Vec3{0.0f};
-    return NormalisedOrZero(owner->GetTransform().Position() - a_targetPos) * minSeparationDistanceBeforeMoving;
+    return Engine::SafeNormalize(owner->GetTransform().Position() - a_targetPos) * minSeparationDistanceBeforeMoving;
 }
 
 void VZInputScheme_NavMesh::SetTarget(Engine::Object* a_targetTransform)
@@ -143,7 +136,7 @@ void VZInputScheme_NavMesh::CheckTarget()
         if (!owner->Strafing())
             owner->SetStrafing(true);
         if (Kiv::KivTrajectoryGenerator* generator = kivTrajectoryGenerator.Get())
-            generator->StrafeDirection = NormalisedOrZero(target - owner->GetTransform().Position());
+            generator->StrafeDirection = Engine::SafeNormalize(target - owner->GetTransform().Position());
     }
     else if (owner->Strafing())
         owner->SetStrafing(false);
@@ -175,9 +168,6 @@ Engine::Vec3 VZInputScheme_NavMesh::GetInputVector()
         return Engine::Vec3{0.0f};
     wasWithinRange = false;
     const Engine::Vec3 toSteering = navAgent->SteeringTarget() - position;
-    const float length = glm::length(toSteering);
-    if (glm::dot(toSteering, toSteering) > 0.001f && length > k_tinyLength)
-        return toSteering / length;
-    return Engine::Vec3{0.0f};
+    return glm::dot(toSteering, toSteering) > 0.001f ? Engine::SafeNormalize(toSteering) : Engine::Vec3{0.0f};
 }
 } // namespace Vantrel

@@ -62,11 +62,6 @@ std::string_view StateName(CharacterState a_state)
 }
 } // namespace
 
-bool VZCharacter_MovementHelper::AirborneRoutineRunning() const
-{
-    return character && (character->IsRoutineRunning(m_airborne) || character->IsRoutineRunning(m_landing));
-}
-
 void VZCharacter_MovementHelper::StopRoutines()
 {
     if (!character)
@@ -94,6 +89,21 @@ void VZCharacter_MovementHelper::SaveTakeOff()
     wasGravityEnabledInRootMotionApplicator = wrapper->gravityEnabled;
     initialVelocity = wrapper->Velocity();
     initialRMMode = kivAnimator->RootMotion();
+}
+
+Vec3 VZCharacter_MovementHelper::StandingJumpInput()
+{
+    // Held for the read: a post-processor may switch the scheme.
+    const std::shared_ptr<VZInputSchemeBase> scheme = character->inputScheme;
+    if (!scheme)
+        return kivTrajectoryGenerator ? kivTrajectoryGenerator->LinearInputVector : Vec3{0.0f};
+    // A fresh read of the stick, not the generator's smoothed vector, and not shortened near walls:
+    // the take-off goes where the stick points.
+    const bool environmentAware = scheme->doEnvironmentAwareTrajectories;
+    scheme->doEnvironmentAwareTrajectories = false;
+    const Vec3 input = scheme->GetRawWorldSpaceInputVectorNoCache();
+    scheme->doEnvironmentAwareTrajectories = environmentAware;
+    return input;
 }
 
 void VZCharacter_MovementHelper::DoJump(bool jumpIsBigJump)
@@ -294,7 +304,8 @@ Engine::Routine VZCharacter_MovementHelper::ExecuteJumpAndOrFallEvent(bool doJum
     character->SetCharacterState(CharacterState::Landing);
     Engine::Routine land = DoLand(maxFallSpeed, groundSpeedVec);
     co_await land;
-    co_await Engine::NextFrame();
+    // Ends as soon as the landing hands control back, so that a jump in the very next frame is
+    // not refused as a second airborne phase.
 }
 
 bool VZCharacter_MovementHelper::IsPathAheadOfCharacterClear(float distanceAheadToCheck)

@@ -37,6 +37,20 @@ void SetWarpAngles(KivAnimator& a_animator, float a_angleThreshold)
                                       a_animator.m_angularErrorWarpRate, a_animator.m_angularErrorWarpThreshold,
                                       a_angleThreshold, k_warpMinAngle);
 }
+// The animator's side of entering or leaving strafe: the required tag, the calibration set, and
+// whether angular warping measures the error against the trajectory's facing or the heading.
+void SwitchStrafeOnAnimator(KivAnimator* a_animator, bool a_strafe)
+{
+    if (!a_animator)
+        return;
+    if (a_strafe)
+        a_animator->AddRequiredTag(k_tagStrafe);
+    else
+        a_animator->RemoveRequiredTag(k_tagStrafe);
+    a_animator->SetCalibrationData(a_strafe ? k_calibrationStrafe : k_calibrationGeneral);
+    a_animator->m_angularWarpMethod =
+        a_strafe ? Kiv::EAngularErrorWarpMethod::TrajectoryFacing : Kiv::EAngularErrorWarpMethod::CurrentHeading;
+}
 } // namespace
 
 VZCharacter_MovementHelper::VZCharacter_MovementHelper(VZCharacter* a_character) : VZCharacterHelper(a_character) {}
@@ -252,12 +266,7 @@ void VZCharacter_MovementHelper::StartStrafe()
     const auto& settings = *config();
     auto* animator = kivAnimator.Get();
     auto* generator = kivTrajectoryGenerator.Get();
-    if (animator)
-    {
-        animator->AddRequiredTag(k_tagStrafe);
-        animator->SetCalibrationData(k_calibrationStrafe);
-        animator->m_angularWarpMethod = Kiv::EAngularErrorWarpMethod::TrajectoryFacing;
-    }
+    SwitchStrafeOnAnimator(animator, true);
     if (isCrouching)
         SetTrajectoryData(settings.crouchStrafeSettings, character->inputProfileStrafe, -1.0f);
     else
@@ -284,12 +293,7 @@ void VZCharacter_MovementHelper::StopStrafe()
     const auto& settings = *config();
     auto* animator = kivAnimator.Get();
     auto* generator = kivTrajectoryGenerator.Get();
-    if (animator)
-    {
-        animator->RemoveRequiredTag(k_tagStrafe);
-        animator->SetCalibrationData(k_calibrationGeneral);
-        animator->m_angularWarpMethod = Kiv::EAngularErrorWarpMethod::CurrentHeading;
-    }
+    SwitchStrafeOnAnimator(animator, false);
     if (isCrouching)
         SetTrajectoryData(settings.crouchSettings, character->inputProfileLocomotion, -1.0f);
     else if (isSprinting)

@@ -171,8 +171,6 @@ public:
     Engine::Routine DoLand(float landingImpactSpeed, Engine::Vec3 groundSpeedVec);
     Engine::Routine ExecuteLandingEvent(std::shared_ptr<Kiv::KivEventDefinition> eventDefLanding,
                                         Engine::Vec3 groundSpeed, bool doRootMotionForLanding);
-    // The routine of the airborne phase or the landing, while one runs.
-    bool AirborneRoutineRunning() const;
     // Ends both; each hands the body back as it was.
     void StopRoutines();
 

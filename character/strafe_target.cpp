@@ -5,24 +5,14 @@
 #include "character/input_scheme.h"
 #include "character/movement_helper.h"
 #include "engine/core/log.h"
-#include "engine/scene/transform.h"
 #include "motion/animator/trajectory_generator.h"
 
 namespace Vantrel
 {
 void CustomStrafeIVPP::PostProcessInputVector(VZInputSchemeBase& /*inputScheme*/, Engine::Vec3& inputVectorLocalSpace)
 {
-    auto* camera = camTransform.Get();
-    if (!camera)
-        return;
-    const Engine::Vec3 up{0.0f, 1.0f, 0.0f};
-    Engine::Vec3 forward = camera->GetTransform().Forward();
-    forward -= up * glm::dot(forward, up);
-    // Looking straight down or up there is no heading to follow.
-    if (glm::dot(forward, forward) < 1e-10f)
-        return;
-    const Engine::Quat turn = Engine::FromToRotation(Engine::Vec3{0.0f, 0.0f, 1.0f}, glm::normalize(forward));
-    inputVectorLocalSpace = turn * inputVectorLocalSpace;
+    if (const Engine::Object* camera = camTransform.Get())
+        inputVectorLocalSpace = TurnFromForward(inputVectorLocalSpace, FlatForward(*camera));
 }
 
 void VZCharacter_MovementHelper::AttachStrafePostProcessor()

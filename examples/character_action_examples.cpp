@@ -5,7 +5,6 @@
 #include "character/input_scheme_input_driven.h"
 #include "character/movement_helper.h"
 #include "engine/core/log.h"
-#include "engine/input/player_input.h"
 #include "engine/scene/object.h"
 #include "examples/character_example_support.h"
 #include "motion/animator/kiv_animator.h"
@@ -163,8 +162,8 @@ void Example_DefaultToWalk_KeyToRun_ActionMaps::OnInputSchemeChanged(bool /*a_in
     if (overrideSprintKey)
         InjectActionIntoSprintKey();
     VZCharacter* owner = character.Get();
-    auto* player = owner ? owner->GetObject().GetComponent<Engine::PlayerInput>() : nullptr;
-    if (player)
+    playerInput = owner ? owner->GetObject().GetComponent<Engine::PlayerInput>() : nullptr;
+    if (Engine::PlayerInput* player = playerInput.Get())
     {
         actionFire = player->FindAction(fireActionName);
         ConnectCAPToInput(keyProcessorFire.get(), actionFire);

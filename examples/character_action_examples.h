@@ -13,6 +13,7 @@
 #include "engine/core/listeners.h"
 #include "engine/input/input_actions.h"
 #include "engine/input/key_code.h"
+#include "engine/input/player_input.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
@@ -103,6 +104,7 @@ class Example_DefaultToWalk_KeyToRun_ActionMaps : public WalkByDefaultExample
 {
 public:
     std::string fireActionName = "holdToRun";
+    Engine::Ref<Engine::PlayerInput> playerInput; // on the character's object, looked up at every scheme change
     std::shared_ptr<Engine::InputAction> actionFire;
     std::unique_ptr<ContextualActionProcessor> keyProcessorFire;
     std::vector<std::pair<std::shared_ptr<Engine::InputAction>, ContextualActionProcessor*>> inputCaps;

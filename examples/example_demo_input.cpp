@@ -67,7 +67,7 @@ void ExampleDemoInput::Start()
         m_defaultControllerCenter = controller->Center().y;
         controller->Initialize();
     }
-    m_trajectoryGenerator->m_kivInputProfile = m_generalLocomotion;
+    m_trajectoryGenerator->SetInputProfile(m_generalLocomotion);
 }
 
 void ExampleDemoInput::Update()
@@ -119,21 +119,21 @@ void ExampleDemoInput::UpdateSprint()
     {
         if (ramp)
             ramp->BeginSprint();
-        generator.m_maxSpeed = 6.7f;
-        generator.m_posBias = 6.0f;
-        generator.m_dirBias = 6.0f;
+        generator.SetMaxSpeed(6.7f);
+        generator.SetPositionBias(6.0f);
+        generator.SetDirectionBias(6.0f);
         m_kivAnimator->SetCalibrationData("Sprint");
-        generator.m_kivInputProfile = m_sprintLocomotion;
+        generator.SetInputProfile(m_sprintLocomotion);
     }
     else if (WentUp(KeyCode::LeftShift))
     {
         if (ramp)
             ramp->ResetFromSprint();
-        generator.m_maxSpeed = 4.3f;
-        generator.m_posBias = 10.0f;
-        generator.m_dirBias = 10.0f;
+        generator.SetMaxSpeed(4.3f);
+        generator.SetPositionBias(10.0f);
+        generator.SetDirectionBias(10.0f);
         m_kivAnimator->SetCalibrationData("General");
-        generator.m_kivInputProfile = m_generalLocomotion;
+        generator.SetInputProfile(m_generalLocomotion);
     }
 }
 
@@ -150,12 +150,12 @@ void ExampleDemoInput::UpdateStrafe()
             ramp->ResetFromSprint();
         animator.SetWarpOverride(m_strafeWarpModule);
         // Strafing faces the way the trajectory faces, quickly, whatever the warp settings say.
-        animator.m_angularWarpMethod = Kiv::EAngularErrorWarpMethod::TrajectoryFacing;
-        animator.m_angularErrorWarpRate = 360.0f;
-        animator.m_angularErrorWarpThreshold = 270.0f;
-        generator.m_trajectoryMode = Kiv::ETrajectoryMoveMode::Strafe;
-        generator.m_kivInputProfile = m_strafeLocomotion;
-        animator.m_pastTrajectoryMode = Kiv::EPastTrajectoryMode::CopyFromCurrentPose;
+        animator.SetAngularErrorWarpMethod(Kiv::EAngularErrorWarpMethod::TrajectoryFacing);
+        animator.SetAngularErrorWarpRate(360.0f);
+        animator.SetAngularErrorWarpThreshold(270.0f);
+        generator.SetTrajectoryMode(Kiv::ETrajectoryMoveMode::Strafe);
+        generator.SetInputProfile(m_strafeLocomotion);
+        animator.SetPastTrajectoryMode(Kiv::EPastTrajectoryMode::CopyFromCurrentPose);
     }
     else if (WentUp(k_strafeButton))
     {
@@ -163,12 +163,12 @@ void ExampleDemoInput::UpdateStrafe()
         animator.SetFavourCurrentPose(false, 1.0f);
         animator.SetCalibrationData(0);
         animator.SetWarpOverride(m_normalWarpModule);
-        animator.m_angularWarpMethod = Kiv::EAngularErrorWarpMethod::CurrentHeading;
-        animator.m_angularErrorWarpRate = 60.0f;
-        animator.m_angularErrorWarpThreshold = 90.0f;
-        generator.m_trajectoryMode = Kiv::ETrajectoryMoveMode::Normal;
-        generator.m_kivInputProfile = m_generalLocomotion;
-        animator.m_pastTrajectoryMode = Kiv::EPastTrajectoryMode::ActualHistory;
+        animator.SetAngularErrorWarpMethod(Kiv::EAngularErrorWarpMethod::CurrentHeading);
+        animator.SetAngularErrorWarpRate(60.0f);
+        animator.SetAngularErrorWarpThreshold(90.0f);
+        generator.SetTrajectoryMode(Kiv::ETrajectoryMoveMode::Normal);
+        generator.SetInputProfile(m_generalLocomotion);
+        animator.SetPastTrajectoryMode(Kiv::EPastTrajectoryMode::ActualHistory);
     }
 }
 

@@ -29,14 +29,7 @@ void VZAbilityParkour::Start()
     controllerWrapper = object.GetComponent<KivGameplay::VZCharacterControllerWrapper>();
     if (controllerWrapper)
         kivAnimator = controllerWrapper->GetObject().GetComponentInChildren<Kiv::KivAnimator>();
-    if (kivAnimator)
-    {
-        Engine::Object& animated = kivAnimator->GetObject();
-        kivTrajectoryGenerator = animated.GetComponent<Kiv::KivTrajectoryGenerator>();
-        ambrelWrapper.SetObjectContainingAmbrel(&animated);
-        eventIKMgr = animated.GetComponent<TRQEventIKManager>();
-        rootMotionApplicator = animated.GetComponent<Kiv::KivRootMotionApplicator>();
-    }
+    BindAnimatedParts();
     if (!kivAnimator)
         Engine::Log::Error("Can't find KivAnimator component in children of {}", object.Name());
     if (!controllerWrapper)
@@ -213,9 +206,40 @@ void VZAbilityParkour::LoadIKEvents()
     Debug("{} IK events added.", count);
 }
 
+void VZAbilityParkour::BindAnimatedParts()
+{
+    Kiv::KivAnimator* animator = kivAnimator.Get();
+    Engine::Object* animated = animator ? &animator->GetObject() : nullptr;
+    kivTrajectoryGenerator = animated ? animated->GetComponent<Kiv::KivTrajectoryGenerator>() : nullptr;
+    ambrelWrapper.SetObjectContainingAmbrel(animated);
+    eventIKMgr = animated ? animated->GetComponent<TRQEventIKManager>() : nullptr;
+    rootMotionApplicator = animated ? animated->GetComponent<Kiv::KivRootMotionApplicator>() : nullptr;
+}
+
+void VZAbilityParkour::FollowCharacterModel()
+{
+    const VZCharacter* owner = character.Get();
+    Kiv::KivAnimator* current = owner ? owner->kivAnimator.Get() : nullptr;
+    if (!current || current == kivAnimator.Get())
+        return;
+    // A move under way belongs to the model being left: it ends there, giving back what it changed.
+    if (Kiv::KivAnimator* previous = kivAnimator.Get(); previous && executionCoroutine)
+        previous->StopRoutine(executionCoroutine);
+    executionCoroutine = {};
+    FinishExecution(m_execution.generation, false);
+    Debug("parkour follows the model {}", current->GetObject().Name());
+    kivAnimator = current;
+    BindAnimatedParts();
+    if (eventIKMgr)
+        LoadIKEvents();
+}
+
 void VZAbilityParkour::OnInputSchemeChangedListener(bool isInitial)
 {
     Debug("OnInputSchemeChangeListener called( {} )", isInitial);
+    // The character initialises again when its model changes; the moves play on the new one.
+    if (isInitial)
+        FollowCharacterModel();
     if (inputType == InputType::InjectIntoJumpKey)
         InjectActionIntoJumpKey();
 }
@@ -258,6 +282,7 @@ Propagation VZAbilityParkour::ParkourAction_PerformAction(TriggeringCondition /*
 
 bool VZAbilityParkour::DoParkourCheck(bool executeParkourActionIfPossible)
 {
+    FollowCharacterModel();
     if (!newDetectionMethod)
         return DoOlderParkourCheck(executeParkourActionIfPossible);
     return DoParkourCheck2(executeParkourActionIfPossible);

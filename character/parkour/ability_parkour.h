@@ -213,6 +213,11 @@ private:
     // Puts back everything the move changed, once; the listeners are raised only on a normal end.
     void FinishExecution(std::uint32_t a_generation, bool a_raiseListeners);
     void StartWatching();
+    // The generator, limb goals, root motion and smoothing of the model kivAnimator plays.
+    void BindAnimatedParts();
+    // Moves over to the character's current animator after a model change: when the character
+    // initialises again, and before every check or move, since without a scheme it sends no notice.
+    void FollowCharacterModel();
 
     Execution m_execution;
     Engine::ListenerId m_schemeListener;

@@ -46,6 +46,7 @@ void VZAbilityParkour::ExecuteParkourAction2(const ParkourEvent& evt)
 
 void VZAbilityParkour::ExecuteSpecificParkourEvent(const std::shared_ptr<VZKivEventDef>& eventToRun)
 {
+    FollowCharacterModel();
     if (!eventToRun || !kivAnimator)
         return;
     BeginExecution();

@@ -179,6 +179,23 @@ Engine::Object& CourseBuilder::Block(const std::string& a_name, const Vec3& a_fo
     return block;
 }
 
+Engine::Object& CourseBuilder::Plank(const std::string& a_name, const Vec3& a_from, const Vec3& a_to, float a_width,
+                                     const Vec4& a_color)
+{
+    constexpr float thickness = 0.15f; // metres
+    const Vec3 along = a_to - a_from;
+    const Engine::Quat slope = Engine::LookRotation(Engine::SafeNormalize(along));
+    const Vec3 size{a_width, thickness, glm::length(along)};
+    const Vec3 centre = (a_from + a_to) * 0.5f - slope * Vec3{0.0f, thickness * 0.5f, 0.0f};
+    Engine::Object& plank = m_world.CreateObject(a_name);
+    plank.GetTransform().SetPositionAndRotation(centre, slope);
+    plank.AddComponent<Engine::BoxCollider>().SetSize(size);
+    m_walkable.AddBox({centre, size, slope});
+    Batch(a_color, true, k_plain).Append(Engine::Primitives::Box(size), Engine::Compose(centre, slope));
+    AddMapShape(centre, size, glm::degrees(std::atan2(along.x, along.z)), m_look.MapProp);
+    return plank;
+}
+
 Engine::Object& CourseBuilder::Obstacle(const Vec3& a_foot, const Vec3& a_size, float a_yaw)
 {
     Engine::Object& obstacle = Block("Obstacle", a_foot, a_size, Engine::Rgb(Palette::Accent), a_yaw, false);

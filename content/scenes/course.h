@@ -58,6 +58,9 @@ public:
     // A solid box in a colour of its own; a_foot is the middle of its bottom face.
     Engine::Object& Block(const std::string& a_name, const Engine::Vec3& a_foot, const Engine::Vec3& a_size,
                           const Engine::Vec4& a_color, float a_yaw = 0.0f, bool a_onMap = true);
+    // A walkable plank a_width wide whose top runs straight from a_from to a_to, solid.
+    Engine::Object& Plank(const std::string& a_name, const Engine::Vec3& a_from, const Engine::Vec3& a_to,
+                          float a_width, const Engine::Vec4& a_color);
     // A mesh drawn in a_color, touched by nothing.
     void Shape(const Engine::MeshData& a_mesh, const Engine::Mat4& a_place, const Engine::Vec4& a_color,
                bool a_lit = true);

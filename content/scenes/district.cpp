@@ -305,41 +305,32 @@ void Missions(PlaySceneSetup& a_setup)
     const float plaza = k_roof[1][1];
     const float east = k_roof[1][2];
     const float south = k_roof[0][1];
-    a_setup.Routes = {
+    a_setup.Missions.Runs = {
         {"Vault the vents up the plaza and run the north roof's walls. Reach every checkpoint in time.",
-         {-12.0f, plaza, -20.0f},
-         0.0f,
+         {{-12.0f, plaza, -20.0f}, 0.0f},
          {{-12.0f, plaza, -5.5f}, {-12.0f, plaza, 8.5f}, {-6.0f, plaza, 28.0f}, {2.0f, plaza, 50.0f}},
          90},
         {"Clear the railings, jump the alley to the east roof and climb past the billboard.",
-         {12.0f, plaza, -21.0f},
-         0.0f,
+         {{12.0f, plaza, -21.0f}, 0.0f},
          {{12.0f, plaza, -11.0f}, {12.0f, plaza, 13.0f}, {30.0f, east, 0.0f}, {46.0f, east, -16.0f}},
          120},
         {"Through the roof garden and down onto the low roofs: gates across two alleys.",
-         {-20.0f, plaza, 0.0f},
-         270.0f,
+         {{-20.0f, plaza, 0.0f}, 270.0f},
          {{-30.0f, plaza, -2.0f}, {-40.0f, plaza, -19.0f}, {-36.0f, south, -41.0f}, {-9.0f, south, -39.0f}},
          120},
     };
-    a_setup.Quests = {
+    a_setup.Missions.Quests = {
         {"A courier left a package on the roof with the radio mast. Climb up and grab it.",
-         {0.0f, plaza, -19.0f},
-         0.0f,
+         {{0.0f, plaza, -19.0f}, 0.0f},
          {-32.0f, k_roof[2][0] + 2.1f, 48.0f},
          120,
-         true,
          "Word on the roofs: a package sits by the radio mast, up on the high block. Get there before the "
          "clock runs out.",
          {-22.0f, 8.0f, 36.0f}},
         {"Deliver the parcel waiting on the high ledge below the clock tower.",
-         {20.0f, plaza, 20.0f},
-         45.0f,
+         {{20.0f, plaza, 20.0f}, 45.0f},
          {34.0f, k_roof[2][2] + 2.8f, 34.0f},
-         150,
-         false,
-         "",
-         {0.0f, 0.0f, 0.0f}},
+         150},
     };
     PickupSpots& spots = a_setup.Pickups;
     for (int i = 0; i < 6; ++i)

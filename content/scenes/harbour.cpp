@@ -36,6 +36,15 @@ constexpr int k_pierCount = int(std::size(k_piers));
 float West(const Pier& a_pier) { return a_pier.Centre.x - a_pier.Size.x * 0.5f; }
 float East(const Pier& a_pier) { return a_pier.Centre.x + a_pier.Size.x * 0.5f; }
 
+// A gangway across a channel: a plank that slopes from a metre and a half inside the lower deck
+// up to the edge of the higher one, flush with both, so that it is walked, never climbed.
+void Gangway(CourseBuilder& a_course, const Pier& a_west, const Pier& a_east)
+{
+    const Vec3 west{East(a_west) - (a_west.Deck <= a_east.Deck ? 1.5f : 0.0f), a_west.Deck, 0.0f};
+    const Vec3 east{West(a_east) + (a_east.Deck <= a_west.Deck ? 1.5f : 0.0f), a_east.Deck, 0.0f};
+    a_course.Plank("Gangway", west, east, 1.6f, Engine::Rgb(0x8d6e53));
+}
+
 void Piers(CourseBuilder& a_course)
 {
     for (const Pier& pier : k_piers)
@@ -45,10 +54,7 @@ void Piers(CourseBuilder& a_course)
     {
         const Pier& from = k_piers[i];
         const Pier& to = k_piers[i + 1];
-        const float deck = std::max(from.Deck, to.Deck);
-        const float gap = West(to) - East(from);
-        a_course.Block("Gangway", {(East(from) + West(to)) * 0.5f, deck - 0.15f, 0.0f}, {gap + 1.0f, 0.15f, 1.6f},
-                       Engine::Rgb(0x8d6e53));
+        Gangway(a_course, from, to);
         for (const float z : {-12.0f, 12.0f})
             a_course.Link({East(from) - 1.0f, from.Deck, z}, {West(to) + 1.0f, to.Deck, z});
     }
@@ -155,38 +161,29 @@ void SpawnPoints(CourseBuilder& a_course)
 void Missions(PlaySceneSetup& a_setup)
 {
     auto deck = [](int a_pier) { return k_piers[a_pier].Deck; };
-    a_setup.Routes = {
+    a_setup.Missions.Runs = {
         {"Sprint the gangways from quay to quay. Every gate, before the horn.",
-         {-52.0f, deck(0), 8.0f},
-         90.0f,
+         {{-52.0f, deck(0), 8.0f}, 90.0f},
          {{-34.0f, deck(0), 8.0f}, {-18.5f, deck(1), 10.0f}, {4.5f, deck(2), 9.0f}, {27.5f, deck(3), 9.0f}},
          90},
         {"Zig-zag through the crates of the fourth pier and on to the lighthouse.",
-         {17.0f, deck(3), 0.0f},
-         90.0f,
+         {{17.5f, deck(3), 2.0f}, 90.0f},
          {{22.0f, deck(3), 0.0f}, {33.0f, deck(3), 8.0f}, {46.0f, deck(4), 6.0f}, {52.0f, deck(4), -10.0f}},
          90},
         {"Up and over: the container walls of the middle piers, then back to the first quay.",
-         {12.0f, deck(2), -18.0f},
-         270.0f,
+         {{12.0f, deck(2), -18.0f}, 270.0f},
          {{4.5f, deck(2), -16.0f}, {-14.0f, deck(1), -12.0f}, {-26.0f, deck(1), 0.0f}, {-46.0f, deck(0), -6.0f}},
          120},
     };
-    a_setup.Quests = {
+    a_setup.Missions.Quests = {
         {"A crate sits on top of the container stack on the middle pier. Climb up and take it.",
-         {-6.0f, deck(1), 4.0f},
-         90.0f,
+         {{-12.0f, deck(1), 0.0f}, 90.0f},
          {4.5f, deck(2) + 4.7f, 14.0f},
-         120,
-         false,
-         "",
-         {0.0f, 0.0f, 0.0f}},
+         120},
         {"Bring in the parcel left on the tall container by the first warehouses.",
-         {-40.0f, deck(0), 6.0f},
-         180.0f,
+         {{-40.0f, deck(0), 6.0f}, 180.0f},
          {-50.0f, deck(0) + 2.6f, -14.0f},
          120,
-         true,
          "The harbour master radios in: a parcel was left up on the tall container by the warehouses. "
          "Fetch it before dark.",
          {-36.0f, 6.0f, -2.0f}},

@@ -1,5 +1,7 @@
 #include "content/scenes/mission_kit.h"
 
+#include "content/body/characters.h"
+#include "content/body/palette.h"
 #include "engine/core/clock.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh.h"
@@ -11,6 +13,7 @@
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/minimap.h"
 #include "game/missions.h"
 #include "game/parkour_manager.h"
 #include "game/pickups.h"
@@ -52,15 +55,40 @@ private:
     double m_rearmAt = 0.0;
 };
 
-Engine::MeshRenderer& Look(Engine::World& a_world, Engine::Object& a_parent, const std::string& a_name,
-                           Engine::MeshData a_mesh, std::uint32_t a_rgb, const Vec3& a_offset = Vec3{0.0f})
+const Engine::Vec4 k_gateColor = Engine::Rgb(0x2ec4b6);
+const Engine::Vec4 k_packageColor = Engine::Rgb(0xffc43d);
+
+Engine::MeshRenderer& Part(Engine::World& a_world, Engine::Object& a_parent, const std::string& a_name,
+                           Engine::MeshData a_mesh, Engine::MaterialPtr a_material, const Vec3& a_offset = Vec3{0.0f})
 {
     Engine::Object& object = a_world.CreateObject(a_name, &a_parent.GetTransform());
     object.GetTransform().SetLocalPosition(a_offset);
     auto& renderer = object.AddComponent<Engine::MeshRenderer>();
     renderer.Mesh = Engine::MakeMesh(std::move(a_mesh));
-    renderer.SetSharedMaterial(Engine::MakeMaterial(a_name, Engine::Rgb(a_rgb)));
+    renderer.SetSharedMaterial(std::move(a_material));
     return renderer;
+}
+
+Engine::MeshRenderer& Look(Engine::World& a_world, Engine::Object& a_parent, const std::string& a_name,
+                           Engine::MeshData a_mesh, std::uint32_t a_rgb, const Vec3& a_offset = Vec3{0.0f})
+{
+    return Part(a_world, a_parent, a_name, std::move(a_mesh), Engine::MakeMaterial(a_name, Engine::Rgb(a_rgb)),
+                a_offset);
+}
+
+// A column of light over a mission goal, seen from across the course.
+void Beacon(Engine::Object& a_goal, const Engine::Vec4& a_color, float a_height)
+{
+    Part(a_goal.GetWorld(), a_goal, "Beacon", Engine::Primitives::Cylinder(0.9f, a_height, 16),
+         Engine::MakeMaterial("Beacon", a_color, false), {0.0f, a_height * 0.5f, 0.0f});
+}
+
+void Mark(Engine::MarkerLayer* a_markers, Engine::Object& a_target, Engine::Icon a_icon, const Engine::Vec4& a_color)
+{
+    if (!a_markers)
+        return;
+    if (Engine::NavigationMarker* marker = a_markers->Find(a_markers->Follow(a_target, a_icon, a_color)))
+        marker->InWorld = true;
 }
 
 Engine::BoxCollider& Trigger(Engine::Object& a_object, const Vec3& a_size)
@@ -133,6 +161,13 @@ LevelInfo& AddCheckpointMission(Engine::World& a_world, const CheckpointMission&
         marker.GetObject().AddComponent<CheckpointLookAt>();
         point.SetActive(false);
         level->checkPoints.emplace_back(point);
+    }
+    if (!a_mission.Checkpoints.empty())
+    {
+        // Outside the level, so that it stays where the crowd can find it while the level is hidden.
+        Engine::Object& end = a_world.CreateObject("LevelEnd");
+        end.GetTransform().SetPosition(a_mission.Checkpoints.back());
+        level->endPoint = &end;
     }
     return *level;
 }
@@ -275,5 +310,83 @@ Engine::Object& AddEnvironmentSwitch(Engine::World& a_world, const Vec3& a_foot,
     trigger.AddComponent<EnvSwitch>().playerSprite = std::move(a_picture);
     Look(a_world, trigger, "PortalRing", Engine::Primitives::Cylinder(0.75f, 0.05f), 0x4fd1c5, {0.0f, -0.97f, 0.0f});
     return trigger;
+}
+void AddCourseMissions(Engine::World& a_world, const CourseMissions& a_course, MissionsManager& a_missions,
+                       const MissionScreen& a_screen)
+{
+    for (const CheckpointMission& run : a_course.Runs)
+    {
+        LevelInfo& level = AddCheckpointMission(a_world, run);
+        for (const Engine::Ref<Engine::Object>& gate : level.checkPoints)
+        {
+            Beacon(*gate, Engine::Rgb(0x9ef0e6, 0.3f), 7.0f);
+            Mark(a_screen.Markers, *gate, Engine::Icon::Flag, k_gateColor);
+        }
+        a_missions.levels.emplace_back(&level);
+    }
+    for (const QuestMission& quest : a_course.Quests)
+    {
+        LevelInfo& level = AddQuestMission(a_world, quest);
+        Beacon(*level.questBox, Engine::Rgb(0xffe08a, 0.3f), 6.0f);
+        level.questBox->AddComponent<Rotate>();
+        Mark(a_screen.Markers, *level.questBox, Engine::Icon::Star, k_packageColor);
+        if (!quest.Story.empty() && a_screen.Cutscene)
+        {
+            // The cut-scene's camera looks at the package from afar while the panel is shown.
+            Engine::Object& camera = a_world.CreateObject("CutsceneCamera", &a_screen.Cutscene->GetTransform());
+            camera.AddComponent<Engine::Camera>().Depth = 2;
+            camera.GetTransform().SetPosition(quest.CameraAt);
+            camera.GetTransform().LookAt(quest.Box + Vec3{0.0f, 0.5f, 0.0f});
+            AddCutscene(level, {a_screen.Cutscene, a_screen.CutsceneShade, a_screen.CutsceneText, quest.Story, 6.0f});
+        }
+        a_missions.levels.emplace_back(&level);
+    }
+}
+
+Engine::TexturePtr RunnerPortrait(int a_index)
+{
+    const PaletteColor colours[] = {PaletteColor::Teal, PaletteColor::Coral, PaletteColor::Navy, PaletteColor::Sand};
+    const std::uint32_t rgb = PaletteRgb(colours[a_index % 4]);
+    Engine::Image image{8, 8, {}};
+    image.Pixels.resize(8 * 8 * 4);
+    for (std::size_t i = 0; i < 64; ++i)
+    {
+        image.Pixels[i * 4] = std::uint8_t(rgb >> 16);
+        image.Pixels[i * 4 + 1] = std::uint8_t(rgb >> 8);
+        image.Pixels[i * 4 + 2] = std::uint8_t(rgb);
+        image.Pixels[i * 4 + 3] = 255;
+    }
+    return Engine::MakeTexture(std::move(image), true);
+}
+
+Engine::Object& AddCoursePickups(Engine::World& a_world, const PickupSpots& a_spots, int a_otherCourse,
+                                 const MissionScreen& a_screen)
+{
+    for (const Vec3& at : a_spots.Coins)
+        AddCollectible(a_world, at);
+    for (const Vec3& at : a_spots.Money)
+        AddMoney(a_world, at).AddComponent<Rotate>();
+    for (const Vec3& at : a_spots.Stamina)
+        AddStaminaPickup(a_world, at).AddComponent<Rotate>();
+    for (const Vec3& at : a_spots.Health)
+        AddHealthPickup(a_world, at).AddComponent<Rotate>();
+    for (const Vec3& at : a_spots.Boost)
+        AddBoostPad(a_world, at);
+    const std::size_t runners = Characters().size();
+    for (std::size_t i = 0; i < a_spots.Runners.size() && i + 1 < runners; ++i)
+        AddCharacterSwitch(a_world, a_spots.Runners[i], static_cast<int>(i + 1),
+                           RunnerPortrait(static_cast<int>(i + 1)), a_screen.SwitchPanel, a_screen.CharacterPopup);
+
+    // The way to the other course: a glowing doorway over the switch.
+    Engine::Object& portal = AddEnvironmentSwitch(a_world, a_spots.Portal, RunnerPortrait(a_otherCourse == 0 ? 0 : 1));
+    portal.GetTransform().SetRotation(Engine::Euler({0.0f, a_spots.PortalYaw, 0.0f}));
+    portal.GetComponent<EnvSwitch>()->EnvID = a_otherCourse;
+    const auto frame = Engine::MakeMaterial("PortalFrame", Engine::Rgb(0x3d4a66));
+    for (const float side : {-1.35f, 1.35f})
+        Part(a_world, portal, "Mesh", Engine::Primitives::Box({0.3f, 3.2f, 0.4f}), frame, {side, 0.6f, 0.0f});
+    Part(a_world, portal, "Mesh", Engine::Primitives::Box({3.0f, 0.3f, 0.4f}), frame, {0.0f, 2.1f, 0.0f});
+    Part(a_world, portal, "Mesh", Engine::Primitives::Box({2.4f, 2.9f, 0.08f}),
+         Engine::MakeMaterial("PortalGlow", Engine::Rgb(0xb388ff, 0.55f), false), {0.0f, 0.5f, 0.0f});
+    return portal;
 }
 } // namespace Content

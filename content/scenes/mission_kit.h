@@ -2,9 +2,10 @@
 
 // How a gameplay course authors what the hub and the missions play: checkpoint missions and
 // quests (with an optional cut-scene), pickups (coins, money, stamina, health), the sprint boost,
-// and the character and environment switch triggers. Each call makes the objects with their
-// components and tags; the scene lists the returned levels in the mission manager in the order
-// of their stored level numbers.
+// and the character and environment switch triggers. Each Add call makes the objects with their
+// components and tags. A course describes all of it at once (CourseMissions, PickupSpots), and
+// AddCourseMissions and AddCoursePickups place it, each goal under a column of light and marked on
+// the minimap.
 //
 //     LevelInfo& roofs = AddCheckpointMission(world, {"Run the roofs", {{0, 12, 0}, 90}, {{6, 12, 0}, {14, 12, 3}},
 //     90}); AddQuestMission(world, {"Find the parcel", {{40, 12, 5}, 0}, {52, 12, 20}, 120}); AddMoney(world, {8, 12,
@@ -18,6 +19,7 @@
 
 namespace Engine
 {
+class MarkerLayer;
 class Object;
 class Text;
 class UiImage;
@@ -40,7 +42,7 @@ struct CheckpointMission
 {
     std::string Objective;
     Place Start;
-    std::vector<Engine::Vec3> Checkpoints; // on the ground, in the order they are run
+    std::vector<Engine::Vec3> Checkpoints; // on the ground, in the order they are run; the crowd runs to the last
     int Seconds = 120;
 };
 
@@ -50,6 +52,10 @@ struct QuestMission
     Place Start;
     Engine::Vec3 Box{0.0f}; // on the ground
     int Seconds = 120;
+    // A cut-scene before the clock starts, when there is a story: a view of the box from
+    // CameraAt, shaded while the story is typed out under it.
+    std::string Story;
+    Engine::Vec3 CameraAt{0.0f};
 };
 
 // A cut-scene before a mission's timer: a_shade fades in and out while a_caption types a_text.
@@ -61,6 +67,50 @@ struct Cutscene
     std::string Text;
     float Seconds = 4.0f;
 };
+
+// Where a course's pickups and switches stand, on the ground.
+struct PickupSpots
+{
+    std::vector<Engine::Vec3> Coins;   // collectibles that come back
+    std::vector<Engine::Vec3> Money;   // cash: coins and the double-reward offer
+    std::vector<Engine::Vec3> Stamina; // full energy
+    std::vector<Engine::Vec3> Health;
+    std::vector<Engine::Vec3> Boost;   // pads that start the sprint boost
+    std::vector<Engine::Vec3> Runners; // another runner to switch to, one per character after the first
+    Engine::Vec3 Portal{0.0f};         // to the other course
+    float PortalYaw = 0.0f;
+};
+
+// A course's missions: the checkpoint runs, then the quests, in the order of their stored level
+// numbers.
+struct CourseMissions
+{
+    std::vector<CheckpointMission> Runs;
+    std::vector<QuestMission> Quests;
+};
+
+// The parts of the in-game screen the missions are shown with.
+struct MissionScreen
+{
+    Engine::MarkerLayer* Markers = nullptr; // minimap and floating markers over the goals
+    Engine::Object* Cutscene = nullptr;     // the cut-scene panel, with its shade and caption
+    Engine::UiImage* CutsceneShade = nullptr;
+    Engine::Text* CutsceneText = nullptr;
+    Engine::Object* SwitchPanel = nullptr; // behind the switch pop-ups
+    Engine::Object* CharacterPopup = nullptr;
+};
+
+// Every level of a_course, each goal under a column of light and marked on a_screen's layer, listed
+// in a_missions in order; a quest with a story plays it on the screen's cut-scene panel, watched by
+// a camera of its own.
+void AddCourseMissions(Engine::World& a_world, const CourseMissions& a_course, MissionsManager& a_missions,
+                       const MissionScreen& a_screen);
+// Every pickup and switch at a_spots; returns the portal to the other course, a_otherCourse (0
+// "GamePlay", else "SecoundMode").
+Engine::Object& AddCoursePickups(Engine::World& a_world, const PickupSpots& a_spots, int a_otherCourse,
+                                 const MissionScreen& a_screen);
+// The picture of the runner at a_index, as switches and the phone offer it.
+Engine::TexturePtr RunnerPortrait(int a_index);
 
 // Checkpoints are gates the character's forward ray meets at foot height, turned toward it.
 LevelInfo& AddCheckpointMission(Engine::World& a_world, const CheckpointMission& a_mission);

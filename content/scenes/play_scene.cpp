@@ -2,24 +2,30 @@
 
 #include "character/character.h"
 #include "character/character_controller_wrapper.h"
+#include "character/parkour/ability_parkour.h"
+#include "character/parkour/event_ik_manager.h"
 #include "content/body/figure.h"
 #include "content/body/palette.h"
 #include "content/motion/crowd_moves.h"
+#include "content/motion/motion_database.h"
+#include "content/parkour_settings.h"
 #include "content/scenes/example_runner.h"
 #include "content/scenes/flat.h"
 #include "content/scenes/play_extras.h"
 #include "content/scenes/play_screen.h"
-#include "content/scenes/play_world.h"
+#include "content/scenes/screen_kit.h"
 #include "engine/animation/animator.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_scene.h"
+#include "engine/render/primitives.h"
 #include "engine/render/render_components.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/minimap.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/touch_controls.h"
 #include "game/control_switching.h"
 #include "game/crowd.h"
@@ -28,6 +34,7 @@
 #include "game/missions.h"
 #include "game/parkour_manager.h"
 #include "game/pickups.h"
+#include "motion/animator/kiv_animator.h"
 
 #include <algorithm>
 
@@ -80,6 +87,21 @@ Engine::Object& AddCamera(Engine::World& a_world, Engine::Object& a_target, floa
     return camera;
 }
 
+// The moves over what stands in the way: the jump key vaults, mantles or clears a fence where
+// there is something ahead, with hands and feet put on the obstacle.
+void AddParkour(Vantrel::VZCharacter& a_character)
+{
+    Engine::Object& runner = a_character.GetObject();
+    auto& parkour = runner.AddComponent<Vantrel::VZAbilityParkour>();
+    parkour.config = PlayerParkourSettings();
+    parkour.layerMask = Engine::k_defaultRaycastLayers;
+    if (const Engine::Result<std::shared_ptr<Kiv::KivAnimData>> database = MotionDatabase())
+        BindParkourEvents(*parkour.config, *database.Value());
+    if (auto* animator = runner.GetComponentInChildren<Kiv::KivAnimator>(true))
+        animator->GetObject().AddComponent<Vantrel::TRQEventIKManager>();
+    runner.AddComponent<PlayerController>().abilityParkour = &parkour;
+}
+
 // Every runner the player can be, at the start: the chosen one is shown by the hub, the others
 // wait hidden for a switch. Each is the player character over the motion database, steered
 // relative to a_camera.
@@ -99,6 +121,7 @@ std::vector<Engine::Ref<Engine::Object>> AddRunners(Engine::World& a_world, cons
         data.characterWarper = runner.GetComponent<KivGameplay::VZCharacterControllerWrapper>();
         data.playerAnimator = runner.GetComponentInChildren<Engine::Animator>(true);
         data.playerID = static_cast<int>(i);
+        AddParkour(character);
         runner.AddComponent<Triggers>();
         runner.SetActive(false);
         runners.emplace_back(&runner);
@@ -264,6 +287,67 @@ void AddCrowd(Engine::World& a_world, int a_size)
     for (int i = 0; i < a_size; ++i)
         crowd.AiPlayers.push_back(CrowdMember(looks[static_cast<std::size_t>(i) % looks.size()]));
 }
+Engine::Object& PropBox(Engine::World& a_world, const char* a_name, Engine::Transform& a_parent, const Vec3& a_at,
+                        std::uint32_t a_rgb)
+{
+    Engine::Object& prop = a_world.CreateObject(a_name, &a_parent);
+    prop.GetTransform().SetLocalPosition(a_at);
+    Engine::Object& look = a_world.CreateObject("Mesh", &prop.GetTransform());
+    look.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.3f});
+    auto& renderer = look.AddComponent<Engine::MeshRenderer>();
+    renderer.Mesh = Engine::MakeMesh(Engine::Primitives::Box(Vec3{0.03f}));
+    renderer.SetSharedMaterial(Engine::MakeMaterial(a_name, Engine::Rgb(a_rgb)));
+    return prop;
+}
+
+// The quest reward: a camera on two props in front of it that hop when the reward is paid, and
+// the health effect.
+void AddRewardProps(Engine::World& a_world, ParkourManager& a_hub, const Vec3& a_start)
+{
+    Engine::Object& questCam = a_world.CreateObject("QuestCam");
+    questCam.GetTransform().SetPosition(a_start + Vec3{0.0f, 60.0f, 0.0f});
+    questCam.AddComponent<Engine::Camera>().Depth = 3;
+    a_hub.HealthProp = &PropBox(a_world, "HealthProp", questCam.GetTransform(), {0.0f, 0.002f, 0.0f}, 0xe63946);
+    a_hub.BoostProp = &PropBox(a_world, "BoostProp", questCam.GetTransform(), {-0.03f, 0.02f, 0.004f}, 0x4cc9f0);
+    questCam.SetActive(false);
+    a_hub.QuestCam = &questCam;
+    Engine::Object& effect = a_world.CreateObject("HealthEffect");
+    effect.SetActive(false);
+    a_hub.HealthParticle = &effect;
+}
+
+// The phone's panel and its list of runners, one button per character.
+MobilePanel& AddPhone(const PlayScreen& a_screen)
+{
+    auto& phone = a_screen.PhonePanel->AddComponent<MobilePanel>();
+    phone.panelButtons = a_screen.PhoneHome;
+    phone.playerPanel = a_screen.PhoneRunnerList;
+    phone.btnPar = a_screen.PhoneRunnerButtons;
+    for (int i = 0; i < static_cast<int>(Characters().size()); ++i)
+        phone.playerSprites.push_back(RunnerPortrait(i));
+    phone.btnPrefeb = [](Engine::Object& a_root)
+    {
+        using namespace Screens;
+        Engine::World& world = a_root.GetWorld();
+        a_root.SetName("RunnerButton");
+        Engine::RectTransform::Of(a_root).Size = {200.0f, 200.0f};
+        Engine::UiImage& face = Rounded(a_root, Engine::Rgb(0x33415c), 36.0f);
+        auto& button = a_root.AddComponent<Engine::Button>();
+        button.TargetGraphic = face;
+        Engine::Object& picture = Placed(world, a_root, "Portrait", {150.0f, 150.0f});
+        Engine::UiImage& icon = picture.AddComponent<Engine::UiImage>();
+        icon.Shape = Engine::ImageShape::Circle;
+        icon.RaycastTarget = false;
+        IconImage(world, picture, Engine::Icon::User, 100.0f, {0.0f, 0.0f}, k_cream);
+        auto& vehicle = a_root.AddComponent<VehicalBtn>();
+        vehicle.vehicalIcon = &icon;
+        a_root.AddComponent<RunnerSlot>();
+        button.OnClick.Add(vehicle.Watch(), [&vehicle] { vehicle.SpawnVehical(); });
+    };
+    On(a_screen.PhoneRunners, phone, [&phone] { phone.Open_Player_Panel(); });
+    On(a_screen.PhoneBack, phone, [&phone] { phone.Btn_Close_PlayerPanel(); });
+    return phone;
+}
 } // namespace
 
 void BuildPlayScene(CourseBuilder& a_course, const PlaySceneSetup& a_setup)
@@ -323,13 +407,13 @@ void BuildPlayScene(CourseBuilder& a_course, const PlaySceneSetup& a_setup)
     auto& money = screen.MoneyReward->AddComponent<MoneyAnimOff>();
     money.MoneyPng = screen.MoneyPicture;
     screen.MoneyReward->AddComponent<MoneyAnimTimer>();
-    hub.panelMobile = &AddPhone(world, screen);
+    hub.panelMobile = &AddPhone(screen);
 
-    WorldParts parts = AddWorldParts(a_course, a_setup, screen, missions, layer);
-    hub.HealthParticle = parts.HealthEffect;
-    hub.QuestCam = parts.QuestCam;
-    hub.HealthProp = parts.HealthProp;
-    hub.BoostProp = parts.BoostProp;
+    const MissionScreen shown{
+        &layer, screen.Cutscene, screen.CutsceneShade, screen.CutsceneText, screen.SwitchPanel, screen.CharacterPopup};
+    AddCourseMissions(world, a_setup.Missions, missions, shown);
+    missions.portals.emplace_back(&AddCoursePickups(world, a_setup.Pickups, a_setup.OtherCourse, shown));
+    AddRewardProps(world, hub, a_setup.Start);
 
     AddCrowd(world, a_setup.CrowdSize);
 
@@ -388,6 +472,16 @@ void NameLabels::LateUpdate()
             if (glm::dot(away, away) > 1e-6f)
                 label->GetTransform().SetRotation(Engine::LookRotation(away));
         }
+}
+
+void RunnerSlot::Update()
+{
+    const auto* vehicle = GetObject().GetComponent<VehicalBtn>();
+    if (!vehicle)
+        return;
+    const int column = vehicle->vehicalId % 2;
+    const int row = vehicle->vehicalId / 2;
+    Engine::RectTransform::Of(GetObject()).Position = {-110.0f + 220.0f * float(column), -110.0f + 220.0f * float(row)};
 }
 
 void MoneyAnimTimer::OnEnable()

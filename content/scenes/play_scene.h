@@ -6,6 +6,7 @@
 // pickups and switches in the world, the minimap's markers and, where the course has one, the crowd.
 
 #include "content/scenes/course.h"
+#include "content/scenes/mission_kit.h"
 #include "engine/render/environment.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
@@ -21,41 +22,6 @@ class World;
 
 namespace Content
 {
-struct CheckpointRoute
-{
-    std::string Objective;
-    Engine::Vec3 Start{0.0f};
-    float StartYaw = 0.0f;           // degrees
-    std::vector<Engine::Vec3> Gates; // in order; the crowd runs to the last
-    int Seconds = 120;
-};
-
-struct QuestSpot
-{
-    std::string Objective;
-    Engine::Vec3 Start{0.0f};
-    float StartYaw = 0.0f;
-    Engine::Vec3 Box{0.0f}; // the package, resting there
-    int Seconds = 120;
-    // A cut-scene before the clock starts: a view of the package, shaded while the story is typed
-    // out under it.
-    bool CutScene = false;
-    std::string Story;
-    Engine::Vec3 CameraAt{0.0f}; // where the cut-scene's camera stands, looking at the package
-};
-
-struct PickupSpots
-{
-    std::vector<Engine::Vec3> Coins;   // collectibles that come back
-    std::vector<Engine::Vec3> Money;   // cash: coins and the double-reward offer
-    std::vector<Engine::Vec3> Stamina; // full energy
-    std::vector<Engine::Vec3> Health;
-    std::vector<Engine::Vec3> Boost;   // pads that start the sprint boost
-    std::vector<Engine::Vec3> Runners; // another runner to switch to, one per character after the first
-    Engine::Vec3 Portal{0.0f};         // to the other course
-    float PortalYaw = 0.0f;
-};
-
 struct PlaySceneSetup
 {
     Engine::Environment Air;
@@ -64,8 +30,7 @@ struct PlaySceneSetup
     int CrowdSize = 0;        // passers-by, when the course has a crowd
     int OtherCourse = 0;      // the environment switch's target: 0 "GamePlay", else "SecoundMode"
     std::string Welcome;      // the objective panel's text
-    std::vector<CheckpointRoute> Routes;
-    std::vector<QuestSpot> Quests;
+    CourseMissions Missions;
     PickupSpots Pickups;
 };
 
@@ -101,6 +66,13 @@ public:
     float FarDistance = 45.0f;
 
     void LateUpdate() override;
+};
+
+// Places a runner button of the phone's list in its cell of two columns by its runner's number.
+class RunnerSlot : public Engine::Component
+{
+public:
+    void Update() override;
 };
 
 // Ends the money animation (MoneyAnimOff) a moment after its object is shown.

@@ -176,16 +176,18 @@ void Panels(Engine::World& a_world, Engine::Object& a_canvas, const std::string&
                                      {0.0f, 220.0f}, k_green);
     }
     {
-        Modal pause = MakeModal(a_world, a_canvas, "PausePanel", "Paused", {960.0f, 760.0f}, false);
+        // Two rows of one wide button, then a row of two that together are as wide: "Settings"
+        // with its icon needs about 310 pixels at this height.
+        Modal pause = MakeModal(a_world, a_canvas, "PausePanel", "Paused", {960.0f, 700.0f}, false);
         a_screen.PausePanel = pause.Root;
-        a_screen.Resume = &MakeButton(a_world, *pause.Card, "Resume", "Resume", Icon::Play, {560.0f, 120.0f},
-                                      {0.0f, -110.0f}, k_green);
-        a_screen.Restart = &MakeButton(a_world, *pause.Card, "Restart", "Restart", Icon::ArrowUp, {560.0f, 110.0f},
-                                       {0.0f, 40.0f}, k_steel);
-        a_screen.Settings = &MakeButton(a_world, *pause.Card, "Settings", "Settings", Icon::Gear, {270.0f, 110.0f},
-                                        {-145.0f, 185.0f}, k_teal);
+        a_screen.Resume = &MakeButton(a_world, *pause.Card, "Resume", "Resume", Icon::Play, {650.0f, 120.0f},
+                                      {0.0f, -95.0f}, k_green);
+        a_screen.Restart = &MakeButton(a_world, *pause.Card, "Restart", "Restart", Icon::ArrowUp, {650.0f, 110.0f},
+                                       {0.0f, 50.0f}, k_steel);
+        a_screen.Settings = &MakeButton(a_world, *pause.Card, "Settings", "Settings", Icon::Gear, {315.0f, 110.0f},
+                                        {-167.5f, 190.0f}, k_teal);
         a_screen.Home =
-            &MakeButton(a_world, *pause.Card, "Home", "Home", Icon::Home, {270.0f, 110.0f}, {145.0f, 185.0f}, k_orange);
+            &MakeButton(a_world, *pause.Card, "Home", "Home", Icon::Home, {315.0f, 110.0f}, {167.5f, 190.0f}, k_orange);
     }
     {
         Modal settings = MakeModal(a_world, a_canvas, "SettingPanel", "Settings", {1100.0f, 800.0f}, true);
@@ -241,7 +243,8 @@ void Panels(Engine::World& a_world, Engine::Object& a_canvas, const std::string&
         panel.AddComponent<Engine::UiImage>().Color = Engine::Rgb(0x050914, 0.6f);
         a_screen.SwitchPanel = &panel;
         auto popup = [&](const char* a_name, const char* a_title, const char* a_text, const char* a_take,
-                         const char* a_stay, Engine::UiImage*& a_picture, Engine::Button*& a_yes, Engine::Button*& a_no)
+                         const char* a_stay, Icon a_icon, Engine::UiImage*& a_picture, Engine::Button*& a_yes,
+                         Engine::Button*& a_no)
         {
             Engine::Object& card = Placed(a_world, panel, a_name, {1100.0f, 660.0f});
             Engine::UiImage& back = Rounded(card, Engine::Rgb(0x1d2a44), 44.0f);
@@ -251,7 +254,7 @@ void Panels(Engine::World& a_world, Engine::Object& a_canvas, const std::string&
             Label(a_world, title, "TitleText", a_title, 56.0f, k_accent).Bold = true;
             Engine::Object& picture = Placed(a_world, card, "Picture", {240.0f, 240.0f}, {-330.0f, -45.0f});
             a_picture = &Rounded(picture, k_sky, 40.0f);
-            IconImage(a_world, picture, Icon::User, 150.0f, {0.0f, 0.0f}, Engine::Rgb(0x1d2a44));
+            IconImage(a_world, picture, a_icon, 150.0f, {0.0f, 0.0f}, Engine::Rgb(0x1d2a44));
             Body(a_world, card, a_text, {560.0f, 240.0f}, {150.0f, -45.0f});
             a_yes = &MakeButton(a_world, card, std::string(a_name) + "Take", a_take, Icon::Video, {380.0f, 110.0f},
                                 {-210.0f, 215.0f}, k_green);
@@ -262,10 +265,10 @@ void Panels(Engine::World& a_world, Engine::Object& a_canvas, const std::string&
         };
         a_screen.CharacterPopup =
             popup("CharacterPopup", "A New Runner", "Take over this runner and run on as them.", "Switch", "No thanks",
-                  a_screen.CharacterPicture, a_screen.CharacterTake, a_screen.CharacterDecline);
+                  Icon::User, a_screen.CharacterPicture, a_screen.CharacterTake, a_screen.CharacterDecline);
         a_screen.EnvironmentPopup =
             popup("EnvironmentPopup", "Another Course", "Head over to the other course and try its lines.", "Go",
-                  "Stay", a_screen.EnvironmentPicture, a_screen.EnvironmentGo, a_screen.EnvironmentStay);
+                  "Stay", Icon::Flag, a_screen.EnvironmentPicture, a_screen.EnvironmentGo, a_screen.EnvironmentStay);
         a_screen.EnvironmentPicture->Color = Engine::Rgb(0xf2a07b);
     }
 }
@@ -276,18 +279,19 @@ void EmotePanel(Engine::World& a_world, Engine::Object& a_canvas, const std::vec
     Engine::Object& panel = Corner(a_world, a_canvas, "EmotePanel", {0.5f, 1.0f}, {1500.0f, 240.0f}, {0.0f, 36.0f});
     Rounded(panel, k_navy, 50.0f);
     a_screen.EmotePanel = &panel;
+    // The emotes and the way back, evenly across the middle of the panel.
     const float step = 230.0f;
-    const float first = -step * float(a_emotes.size()) * 0.5f - 40.0f;
+    const auto across = [&](std::size_t a_slot) { return step * (float(a_slot) - float(a_emotes.size()) * 0.5f); };
     for (std::size_t i = 0; i < a_emotes.size(); ++i)
     {
         // The first two are free; the others play after an ad.
         Engine::Button& button =
             RoundButton(a_world, panel, "Emote" + std::to_string(i), a_emotes[i], i < 2 ? Icon::Star : Icon::Video,
-                        130.0f, {first + step * (float(i) + 0.5f), -25.0f}, i < 2 ? k_teal : k_orange);
+                        130.0f, {across(i), -25.0f}, i < 2 ? k_teal : k_orange);
         a_screen.EmoteButtons.push_back(&button);
     }
     a_screen.EmoteClose = &RoundButton(a_world, panel, "CloseEmotes", "Back", Icon::Close, 130.0f,
-                                       {first + step * 5.5f + 20.0f, -25.0f}, k_red);
+                                       {across(a_emotes.size()), -25.0f}, k_red);
     panel.SetActive(false);
 }
 
@@ -385,13 +389,17 @@ void PhonePanel(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_
 
 void Rewards(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_screen)
 {
-    Engine::Object& money = Corner(a_world, a_canvas, "MoneyAnim", {0.5f, 0.0f}, {420.0f, 200.0f}, {0.0f, 260.0f});
+    // On a chip of its own: gold on the sunlit roofs would not read.
+    Engine::Object& money = Corner(a_world, a_canvas, "MoneyAnim", {0.5f, 0.0f}, {440.0f, 160.0f}, {0.0f, 260.0f});
+    Rounded(money, k_chip, 80.0f).RaycastTarget = false;
     a_screen.MoneyReward = &money;
-    Engine::Object& picture = Placed(a_world, money, "MoneyPng", {150.0f, 150.0f});
-    CoinDisc(a_world, picture, 150.0f, {0.0f, 0.0f});
+    Engine::Object& picture = Placed(a_world, money, "MoneyPng", {130.0f, 130.0f}, {-130.0f, 0.0f});
+    CoinDisc(a_world, picture, 130.0f, {0.0f, 0.0f});
     a_screen.MoneyPicture = &picture;
-    Engine::Object& amount = Placed(a_world, money, "Amount", {260.0f, 80.0f}, {0.0f, 100.0f});
-    Label(a_world, amount, "AmountText", "+100", 56.0f, k_gold).Bold = true;
+    Engine::Object& amount = Placed(a_world, money, "Amount", {250.0f, 90.0f}, {70.0f, 0.0f});
+    Engine::Text& amountText = Label(a_world, amount, "AmountText", "+100", 64.0f, k_gold);
+    amountText.Bold = true;
+    amountText.Wrap = false;
     money.SetActive(false);
     Engine::Object& doubled =
         Corner(a_world, a_canvas, "DoubleRewardHolder", {0.5f, 1.0f}, {420.0f, 110.0f}, {0.0f, 300.0f});
@@ -407,7 +415,9 @@ void Rewards(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_scr
     Engine::Object& bar = Corner(a_world, cut, "Subtitle", {0.5f, 1.0f}, {1400.0f, 200.0f}, {0.0f, 80.0f});
     Rounded(bar, Engine::Rgb(0x050914, 0.8f), 40.0f);
     a_screen.CutsceneText = &Label(a_world, bar, "SubtitleText", "", 44.0f, k_cream);
-    Engine::Object& skip = Corner(a_world, cut, "SkipHolder", {1.0f, 0.0f}, {300.0f, 100.0f}, {60.0f, 60.0f});
+    // Bottom right, over the subtitle's end: the top right holds the coins, and the touch
+    // controls that live down here are hidden while the scene plays.
+    Engine::Object& skip = Corner(a_world, cut, "SkipHolder", {1.0f, 1.0f}, {300.0f, 100.0f}, {60.0f, 320.0f});
     a_screen.SkipCutscene =
         &MakeButton(a_world, skip, "SkipCutscene", "Skip", Icon::Video, {300.0f, 100.0f}, {0.0f, 0.0f}, k_steel);
     cut.SetActive(false);

@@ -8,7 +8,7 @@ struct QualitySettings
 {
     int ShadowResolution = 2048;  // texels along a side of the shadow map; 0: no shadows
     float ShadowDistance = 45.0f; // metres from the camera within which shadows are drawn
-    int Samples = 1;              // multisampling of the frame: 1 (none), 2 or 4
+    int Samples = 1;              // multisampling of the frame: 1 (none), 2 or 4; none when drawn in software
 };
 
 inline constexpr int k_qualityLevels = 4;

@@ -8,6 +8,7 @@
 #include "engine/render/window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 
@@ -73,12 +74,18 @@ void DescribeMeshVertices()
                                           {3, 4, offsetof(MeshVertex, Joints), GL_UNSIGNED_BYTE, false},
                                           {4, 4, offsetof(MeshVertex, Weights), GL_UNSIGNED_BYTE, true}});
 }
+
+// The sRGB curve, as the shaders write the frame.
+float SrgbToLinear(float a_value)
+{
+    const float value = std::max(a_value, 0.0f);
+    return value <= 0.04045f ? value / 12.92f : std::pow((value + 0.055f) / 1.055f, 2.4f);
+}
 } // namespace
 
 Vec4 ToLinear(const Vec4& a_srgb)
 {
-    return {std::pow(std::max(a_srgb.r, 0.0f), 2.2f), std::pow(std::max(a_srgb.g, 0.0f), 2.2f),
-            std::pow(std::max(a_srgb.b, 0.0f), 2.2f), a_srgb.a};
+    return {SrgbToLinear(a_srgb.r), SrgbToLinear(a_srgb.g), SrgbToLinear(a_srgb.b), a_srgb.a};
 }
 
 Vec2 Sprite::Size() const
@@ -105,6 +112,14 @@ void Renderer::State::CreateObjects()
         ScreenProgram.Build("screen", Shaders::k_screenVertex, Shaders::k_screenFragment);
     if (!built)
         Log::Error("Renderer: shaders failed to build; frames will be incomplete");
+
+    // A rasteriser on the processor pays for every sample as for a pixel, twice over at two
+    // samples already: there the frame is drawn with one.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string name = renderer ? renderer : "";
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char a_c) { return char(std::tolower(a_c)); });
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software"})
+        Software = Software || name.find(software) != std::string::npos;
 
     const float triangle[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
     MakeStream(SkyVao, SkyVbo);
@@ -174,7 +189,7 @@ void Renderer::State::EnsureTargets()
     const int height = Target->Height();
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    const int samples = std::clamp(quality.Samples, 1, std::max(1, int(maxSamples)));
+    const int samples = Software ? 1 : std::clamp(quality.Samples, 1, std::max(1, int(maxSamples)));
     if (!Fbo || width != Width || height != Height || samples != Samples)
     {
         const GLuint renderbuffers[] = {MultiColor, MultiDepth, Depth};
@@ -493,6 +508,8 @@ void Renderer::EndFrame()
     }
     glBindFramebuffer(GL_FRAMEBUFFER, s.SceneFbo());
 }
+
+void Renderer::Finish() const { glFinish(); }
 
 Image Renderer::ReadPixels() const
 {

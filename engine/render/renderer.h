@@ -118,6 +118,10 @@ public:
     // Draws the 2D layer and shows the frame.
     void EndFrame();
 
+    // Waits until the device has drawn every frame ended so far, as showing a frame in a window
+    // does; an off-screen frame is otherwise only queued.
+    void Finish() const;
+
     // The last frame ended, as shown; call it between EndFrame and the next BeginFrame.
     Image ReadPixels() const;
     // Writes the last frame ended as a PNG; returns an empty string, or one line naming the file

@@ -163,6 +163,7 @@ struct Renderer::State
     // Frame buffers: the scene is drawn multisampled when the quality asks for it, then resolved
     // into the plain buffer that screenshots and the window read.
     int Samples = 1;
+    bool Software = false; // the device draws on the processor: no multisampling
     GLuint MultiFbo = 0, MultiColor = 0, MultiDepth = 0;
     GLuint Fbo = 0, Color = 0, Depth = 0;
     int ShadowResolution = 0;

@@ -135,11 +135,15 @@ void Renderer::State::DrawSky(const Mat4& a_viewProjection, const CameraView&)
     Sky.Use();
     SetEnvironmentUniforms(Sky);
     SetMat4(Sky.Uniform("u_inverseViewProjection"), glm::inverse(a_viewProjection));
-    glDisable(GL_DEPTH_TEST);
+    // On the far plane, behind everything drawn before it.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(SkyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
     ++Counting.DrawCalls;
 }
 
@@ -374,9 +378,7 @@ void Renderer::RenderView(const CameraView& a_camera)
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    if (a_camera.Clear == CameraClear::Sky)
-        s.DrawSky(viewProjection, a_camera);
-    else if (a_camera.Clear == CameraClear::Color)
+    if (a_camera.Clear == CameraClear::Color)
     {
         // The frame buffer holds sRGB values: the colour goes in as given.
         glClearColor(a_camera.Background.r, a_camera.Background.g, a_camera.Background.b, 1.0f);
@@ -393,6 +395,8 @@ void Renderer::RenderView(const CameraView& a_camera)
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? s.ShadowMap : 0);
     s.DrawSurfaces(solid, viewProjection, a_camera, shadowMatrix, texelWorld, shadows);
+    if (a_camera.Clear == CameraClear::Sky)
+        s.DrawSky(viewProjection, a_camera);
     if (!clear.empty())
     {
         glEnable(GL_BLEND);

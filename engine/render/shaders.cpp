@@ -5,6 +5,8 @@ namespace Engine::Shaders
 namespace
 {
 // Colours arrive in linear light; the frame is written in sRGB by the last line of each shader.
+// Both conversions are close fits of the sRGB curve (within half a step of 8 bits) made of a few
+// multiplies and square roots: a software rasteriser spends far longer on a pow() per channel.
 #define SKY_FUNCTIONS                                                                                                  \
     "uniform vec3 u_skyZenith;\n"                                                                                      \
     "uniform vec3 u_skyHorizon;\n"                                                                                     \
@@ -19,10 +21,19 @@ namespace
     "    c += u_sunColor * (0.18 * pow(toward, 12.0) + sunDisc * smoothstep(0.9994, 0.9997, toward));\n"               \
     "    return c;\n"                                                                                                  \
     "}\n"                                                                                                              \
-    "vec4 ToScreen(vec3 c, float a) { return vec4(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)), a); }\n"
+    "vec3 ToLinear(vec3 c) { return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878); }\n"                      \
+    "vec4 ToScreen(vec3 c, float a) {\n"                                                                               \
+    "    vec3 x = clamp(c, 0.0, 1.0);\n"                                                                               \
+    "    vec3 s1 = sqrt(x);\n"                                                                                         \
+    "    vec3 s2 = sqrt(s1);\n"                                                                                        \
+    "    vec3 s3 = sqrt(s2);\n"                                                                                        \
+    "    return vec4(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * x, a);\n"                 \
+    "}\n"
 } // namespace
 
-const char* const k_surfaceVertex = R"(
+// The fog's colour (the sky behind the point) changes slowly across a surface: it is found at the
+// corners and blended, which spares every pixel the sky's curves.
+const char* const k_surfaceVertex = "precision highp float;\n" SKY_FUNCTIONS R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -36,10 +47,12 @@ uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProjection;
 uniform mat4 u_shadowMatrix;
 uniform float u_shadowNormalOffset;
+uniform vec3 u_cameraPosition;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_shadow;
+out vec3 v_fogColor;
 void main() {
     vec4 local = vec4(a_position, 1.0);
     vec3 normal = a_normal;
@@ -62,6 +75,8 @@ void main() {
     v_normal = normalize(u_normalMatrix * normal);
     v_uv = a_uv;
     v_shadow = u_shadowMatrix * vec4(world.xyz + v_normal * u_shadowNormalOffset, 1.0);
+    vec3 toPoint = world.xyz - u_cameraPosition;
+    v_fogColor = Sky(toPoint / max(length(toPoint), 1e-4), 0.0);
 #endif
 }
 )";
@@ -72,6 +87,7 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_shadow;
+in vec3 v_fogColor;
 uniform vec4 u_color;
 uniform sampler2D u_picture;
 uniform sampler2DShadow u_shadowMap;
@@ -103,7 +119,7 @@ float Shadow() {
 
 void main() {
     vec4 texel = texture(u_picture, v_uv);
-    vec4 albedo = u_color * vec4(pow(texel.rgb, vec3(2.2)), texel.a);
+    vec4 albedo = u_color * vec4(ToLinear(texel.rgb), texel.a);
     vec3 c = albedo.rgb;
     if (u_lit == 1) {
         vec3 n = normalize(v_normal);
@@ -113,10 +129,8 @@ void main() {
         c = albedo.rgb * (ambient + u_sunColor * sun);
     }
     if (u_fogged == 1 && u_fog.y > u_fog.x) {
-        vec3 toPoint = v_world - u_cameraPosition;
-        float d = length(toPoint);
-        float f = smoothstep(u_fog.x, u_fog.y, d);
-        c = mix(c, Sky(toPoint / max(d, 1e-4), 0.0), f);
+        float f = smoothstep(u_fog.x, u_fog.y, length(v_world - u_cameraPosition));
+        c = mix(c, v_fogColor, f);
     }
     o_color = ToScreen(c, albedo.a);
 }
@@ -127,24 +141,26 @@ precision mediump float;
 void main() {}
 )";
 
+// The sky lies on the far plane, drawn after solid things so that only the pixels they leave open
+// are shaded. The ray from the near to the far plane is linear across the screen, so it is made
+// at the corners and only normalised per pixel.
 const char* const k_skyVertex = R"(
 layout(location = 0) in vec2 a_position;
-out vec2 v_ndc;
+uniform mat4 u_inverseViewProjection;
+out vec3 v_ray;
 void main() {
-    v_ndc = a_position;
+    vec4 nearPoint = u_inverseViewProjection * vec4(a_position, -1.0, 1.0);
+    vec4 farPoint = u_inverseViewProjection * vec4(a_position, 1.0, 1.0);
+    v_ray = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
     gl_Position = vec4(a_position, 1.0, 1.0);
 }
 )";
 
 const char* const k_skyFragment = "precision highp float;\n" SKY_FUNCTIONS R"(
-in vec2 v_ndc;
-uniform mat4 u_inverseViewProjection;
+in vec3 v_ray;
 out vec4 o_color;
 void main() {
-    vec4 nearPoint = u_inverseViewProjection * vec4(v_ndc, -1.0, 1.0);
-    vec4 farPoint = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-    o_color = ToScreen(Sky(dir, 1.0), 1.0);
+    o_color = ToScreen(Sky(normalize(v_ray), 1.0), 1.0);
 }
 )";
 
@@ -177,7 +193,7 @@ void main() {
     vec4 texel = texture(u_picture, v_uv);
     if (u_coverage == 1)
         texel = vec4(1.0, 1.0, 1.0, texel.r);
-    vec4 c = v_color * vec4(pow(texel.rgb, vec3(2.2)), texel.a);
+    vec4 c = v_color * vec4(ToLinear(texel.rgb), texel.a);
     if (c.a < 0.004)
         discard;
     if (u_fog.y > u_fog.x) {

@@ -163,6 +163,24 @@ TEST_F(Airborne, OneAirbornePhaseAtATime)
     ExpectControllable(rig);
 }
 
+// The phase that just landed must not count as a second one: the jump key was pressed again.
+TEST_F(Airborne, AJumpRightAfterASoftLandingTakesOff)
+{
+    Rig rig = AddCharacter();
+    TheRuntime.RunFrames(30);
+    rig.Character->DoJump(false);
+    for (int frame = 0; frame < 300 && rig.Character->currentState != State::Locomotion; ++frame)
+        TheRuntime.RunFrame();
+    ASSERT_EQ(rig.Character->currentState, State::Locomotion);
+    int jumps = 0;
+    rig.Movement().onJump.Add([&](bool) { ++jumps; });
+    rig.Character->DoJump(false);
+    EXPECT_EQ(jumps, 1);
+    EXPECT_EQ(rig.Character->currentState, State::JumpingFalling);
+    Watch(rig, 150);
+    ExpectControllable(rig);
+}
+
 TEST_F(Airborne, MissingJumpSettingsAreRefusedBeforeAnythingChanges)
 {
     Rig rig = AddCharacter();
@@ -299,9 +317,20 @@ TEST_F(Airborne, AStandingJumpTakesOffAlongTheStick)
     Engine::InputState input;
     TheRuntime.AddHook(Engine::FramePhase::Input, [&input] { input.BeginFrame(); });
     Engine::Object& camera = TheWorld.CreateObject("Camera");
-    for (const float stick : {1.0f, 0.0f})
+    struct Row
     {
-        SCOPED_TRACE(stick);
+        const char* What;
+        float Stick;
+        bool WallAhead; // near enough to hold back an environment-aware scheme's input entirely
+    };
+    const Row rows[] = {
+        {"stick forward", 1.0f, false},
+        {"stick released", 0.0f, false},
+        {"stick forward at a wall, the input shortened near walls", 1.0f, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.What);
         Rig rig = AddCharacter(Vec3{0.0f},
                                [&](Rig& r)
                                {
@@ -309,11 +338,23 @@ TEST_F(Airborne, AStandingJumpTakesOffAlongTheStick)
                                    r.Generator->m_camTransform = &camera;
                                });
         TheRuntime.RunFrames(30);
-        input.SetAxis("Vertical", stick);
+        VZInputSchemeBase& scheme = *rig.Character->inputScheme;
+        Engine::Object* wall = nullptr;
+        if (row.WallAhead)
+        {
+            scheme.doEnvironmentAwareTrajectories = true;
+            scheme.envAwareMinimumDistToObstacle = 3.0f;
+            wall = &Box("Wall", Vec3{0.0f, 3.0f, 2.0f}, {4.0f, 6.0f, 1.0f});
+        }
+        input.SetAxis("Vertical", row.Stick);
         TheRuntime.RunFrame();
         rig.Character->DoJump(false);
-        EXPECT_NEAR(rig.Movement().initialVelocity.z, 3.0f * stick, 1e-3f);
+        // The take-off follows the stick itself, whatever the walls make of the running input.
+        EXPECT_NEAR(rig.Movement().initialVelocity.z, 3.0f * row.Stick, 1e-3f);
         EXPECT_NEAR(rig.Movement().initialVelocity.x, 0.0f, 1e-3f);
+        EXPECT_EQ(scheme.doEnvironmentAwareTrajectories, row.WallAhead);
+        if (wall)
+            TheWorld.Destroy(*wall);
         input.SetAxis("Vertical", 0.0f);
         Watch(rig, 150);
         ExpectControllable(rig);

@@ -5,6 +5,7 @@
 
 #include "tests/content/offscreen_game.h"
 
+#include "engine/animation/animator.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/navigation/navigation_scene.h"
 #include "engine/physics/collider.h"
@@ -47,6 +48,8 @@ struct PlayedCourse : OffscreenGame
           scene(a_scene),
           pictures(a_pictures)
     {
+        // Posed as in play, so that the pictures show the runners and the crowd as players see them.
+        InstallAnimation(*runtime);
         EXPECT_TRUE(runtime->StartIn(a_scene));
         runtime->RunFrames(2);
     }
@@ -262,6 +265,39 @@ TEST(GameplayCourses, EachCourseHasItsMissionsPickupsAndSwitches)
         EXPECT_FALSE(world.FindObjectsOfType<Failground>().empty());
         EXPECT_TRUE(ParkourManager::Instance && ParkourManager::Instance->currentPlayer);
         EXPECT_EQ(ParkourManager::Instance->controller->spawnPoints.size() >= 8, true);
+    }
+}
+
+// Every mission puts the character on open ground at its start: under the capsule's footprint the
+// ground lies at the start's height, so that the level does not begin with a fall or in a wall.
+TEST(GameplayCourses, EveryMissionStartsOnOpenGround)
+{
+    for (const Course& course : k_courses)
+    {
+        SCOPED_TRACE(course.Scene);
+        Runtime runtime({.FixedFrames = true});
+        PhysicsScene physics(runtime);
+        Content::RegisterScenes(runtime.GetWorld().Scenes());
+        ASSERT_TRUE(runtime.StartIn(course.Scene));
+        runtime.RunFrames(2);
+        for (const Ref<LevelInfo>& level : MissionsManager::instance->levels)
+        {
+            SCOPED_TRACE(level->missionObj);
+            const Vec3 start = level->startPoint->GetTransform().Position();
+            for (const Vec3 side : {Vec3{0.0f}, Vec3{0.4f, 0.0f, 0.0f}, Vec3{-0.4f, 0.0f, 0.0f}, Vec3{0.0f, 0.0f, 0.4f},
+                                    Vec3{0.0f, 0.0f, -0.4f}})
+            {
+                // The first thing below that is not one of the runners waiting at the course's start.
+                std::optional<PhysicsHit> ground;
+                for (const PhysicsHit& hit : physics.RaycastAll(start + side + Vec3{0.0f, 2.5f, 0.0f}, -k_up, 10.0f,
+                                                                k_defaultRaycastLayers, QueryTriggers::Ignore))
+                    if (!hit.HitCollider->GetObject().CompareTag("Player") &&
+                        (!ground || hit.Distance < ground->Distance))
+                        ground = hit;
+                ASSERT_TRUE(ground) << "nothing under " << side.x << ", " << side.z;
+                EXPECT_NEAR(ground->Point.y, start.y, 0.1f) << "at " << side.x << ", " << side.z;
+            }
+        }
     }
 }
 
