@@ -2,6 +2,7 @@
 
 #include "content/body/palette.h"
 #include "content/scenes/course.h"
+#include "content/scenes/play_extras.h"
 #include "content/scenes/play_scene.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_components.h"
@@ -379,6 +380,7 @@ void BuildDistrict(Engine::World& a_world)
                     "Watch your energy when you sprint. Your phone will ring with missions.";
     Missions(setup);
     BuildPlayScene(course, setup);
+    AddDistrictExtras(course);
     course.Finish();
 }
 } // namespace Content

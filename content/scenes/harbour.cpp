@@ -1,6 +1,7 @@
 #include "content/body/palette.h"
 #include "content/scenes/course.h"
 #include "content/scenes/district.h"
+#include "content/scenes/play_extras.h"
 #include "content/scenes/play_scene.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/world.h"
@@ -234,6 +235,7 @@ void BuildHarbour(Engine::World& a_world)
                     "lighthouse. Missions will call.";
     Missions(setup);
     BuildPlayScene(course, setup);
+    AddHarbourExtras(course);
     course.Finish();
 }
 } // namespace Content

@@ -11,6 +11,7 @@
 #include "content/parkour_settings.h"
 #include "content/scenes/example_runner.h"
 #include "content/scenes/flat.h"
+#include "content/scenes/play_extras.h"
 #include "content/scenes/play_screen.h"
 #include "content/scenes/screen_kit.h"
 #include "engine/animation/animator.h"
@@ -423,6 +424,8 @@ void BuildPlayScene(CourseBuilder& a_course, const PlaySceneSetup& a_setup)
     course.Settings.AgentHeight = 1.8f;
     course.Settings.CellSize = 0.3f;
     course.Settings.CellHeight = 0.1f;
+
+    AddPlayExtras(a_course, screen, camera);
 }
 
 void FollowCurrentPlayer::LateUpdate()

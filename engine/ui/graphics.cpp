@@ -1,5 +1,7 @@
 #include "engine/ui/graphics.h"
 
+#include "engine/ui/colour_tags.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -132,7 +134,9 @@ void Text::Draw(Screen& a_screen)
                : a_align == TextAlign::Centre ? a_start + a_length * 0.5f
                                               : a_start + a_length;
     };
-    a_screen.Text(Value, {along(Horizontal, rect.X, rect.Width), along(Vertical, rect.Y, rect.Height)}, Style());
+    const Vec2 anchor{along(Horizontal, rect.X, rect.Width), along(Vertical, rect.Y, rect.Height)};
+    if (!DrawColouredRuns(a_screen, Value, anchor, Style()))
+        a_screen.Text(Value, anchor, Style());
 }
 
 void DrawIcon(Screen& a_screen, Icon a_icon, const ScreenRect& a_rect, const Vec4& a_color)

@@ -90,9 +90,10 @@ struct PlayedCourse : OffscreenGame
         }
     }
 
-    // Shows a_panel (by name), checks it and hides it again.
+    // Shows a_panel (by name), checks it a_seconds later (for buttons that show after a moment)
+    // and hides it again.
     void Panel(const char* a_panel, const std::vector<std::string>& a_buttons,
-               const std::vector<const char*>& a_inside = {})
+               const std::vector<const char*>& a_inside = {}, float a_seconds = 0.0f)
     {
         Object* panel = world().Find(a_panel, true);
         ASSERT_TRUE(panel) << a_panel;
@@ -104,6 +105,7 @@ struct PlayedCourse : OffscreenGame
                 inner.push_back(object);
             }
         panel->SetActive(true);
+        runtime->RunFrames(static_cast<int>(a_seconds * 60.0f));
         Check(a_panel + std::string(a_inside.empty() ? "" : "_") + (a_inside.empty() ? "" : a_inside[0]), a_buttons);
         panel->SetActive(false);
         for (Object* object : inner)
@@ -152,10 +154,10 @@ void WalkEveryPanel(const char* a_scene, int a_width, bool a_pictures = false)
     game.Panel("WinPanel", {"WinOk"}, {"CpWinPopup"});
     game.Panel("WinPanel", {"WinOk"}, {"QuestWinPopup"});
     game.Panel("FailPanel", {"FailOk"});
-    game.Panel("DeadPanel", {"Revive", "DeadRestart"});
+    game.Panel("DeadPanel", {"Revive", "DeadRestart"}, {}, 2.1f);
     game.Panel("PhonePanel", {"Runners", "FreeCoins", "PhoneClose"});
     game.Panel("MoneyAnim", {"DoubleReward"}, {"DoubleReward"});
-    game.Panel("Cutscene", {"SkipCutscene"});
+    game.Panel("Cutscene", {"SkipCutscene"}, {}, 1.6f);
     Object* timer = game.world().Find("TimeCount", true);
     Object* counter = game.world().Find("CpCount", true);
     ASSERT_TRUE(timer && counter);
