@@ -3,24 +3,29 @@
 
 #include "app/error.h"
 #include "app/locomotion_figures.h"
+#include "app/options.h"
+#include "app/programs/command_line.h"
 
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 int main(int argc, char** argv)
 {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "parkour-figures";
     int workers = 0;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--workers") == 0 && i + 1 < argc)
-            workers = std::atoi(argv[++i]);
-        else
-            folder = argv[i];
-    }
+    CLI::App cli{"Measures how the runner moves in Flat (speed, heading, toe slip, starts, stops, turns) from "
+                 "scripted runs of the game, and prints each figure against its limit.",
+                 "parkour-figures"};
+    cli.add_option("folder", folder, "Where the scripts and traces go")->capture_default_str();
+    cli.add_option("--workers", workers, "Worker threads of the runs; 0: none")
+        ->capture_default_str()
+        ->check(App::WholeNumber(App::k_maxWorkers));
+    if (const std::optional<int> status = App::ParseCommandLine(cli, argc, argv))
+        return *status;
     try
     {
         int failed = 0;
