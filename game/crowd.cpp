@@ -174,10 +174,11 @@ Engine::Routine AICharacter::CrossLink()
     Engine::Vec3 across = end - start;
     across.y = 0.0f;
     const Engine::Quat endRotation = glm::dot(across, across) > 1e-8f ? Engine::LookRotation(across) : startRotation;
-    for (float elapsed = 0.0f; elapsed < k_crossingTime; elapsed += Engine::Time::DeltaTime())
+    for (float elapsed = 0.0f; elapsed < k_crossingTime;)
     {
         const float t = std::clamp(elapsed / k_crossingTime, 0.0f, 1.0f);
         transform.SetPositionAndRotation(start + (end - start) * t, Engine::Slerp(startRotation, endRotation, t));
+        elapsed += Engine::Time::DeltaTime();
         co_await Engine::NextFrame();
     }
     if (Engine::NavAgent* navigation = agent.Get())

@@ -278,6 +278,8 @@ void GameplayUI::onSoundSliderChanged()
 
 void GameplayUI::onGraphicPress(int id)
 {
+    for (const Engine::Ref<Engine::Object>& highlight : GraphicsPressBtns)
+        SetShown(highlight, false);
     GameSettings().SetInt(k_graphicsKey, id);
     GraphicId = id;
     ShowGraphic(id);

@@ -152,7 +152,6 @@ void MissionsManager::OpenOffer()
         return;
     }
     Engine::Time::SetTimeScale(k_offerTimeScale);
-    Show(missionPopup, true);
     isMissionRunning = true;
     m_phase = Phase::Offered;
     Engine::AudioListener::SetPaused(true);
@@ -169,6 +168,8 @@ void MissionsManager::OpenOffer()
             sound->MobileRing->Play();
         }
     }
+    // Last, so that a countdown of no length accepts an offer that is already complete.
+    Show(missionPopup, true);
 }
 
 void MissionsManager::SetMission()

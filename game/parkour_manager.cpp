@@ -326,13 +326,13 @@ void ParkourManager::QuestOpen() { m_questRoutine = StartRoutine(QuestAnimation(
 
 Engine::Routine ParkourManager::QuestAnimation(std::function<void()> a_then, bool a_withCallback)
 {
+    if (a_withCallback)
+        Engine::Log::Message("Quest Mission Animation called");
     PopupOn = true;
     if (PlayerCam)
         PlayerCam->Settings.CullingMask &= ~k_questHiddenLayers;
     SetPlayerCanvas(false);
     Show(QuestCam, true);
-    if (a_withCallback)
-        Engine::Log::Message("Quest Mission Animation called");
     co_await Engine::RealSeconds(1.0f);
 
     if (HealthProp)
@@ -403,7 +403,16 @@ void ParkourManager::Switch_Player()
     {
         PopupOn = false;
         Engine::Time::SetTimeScale(1.0f);
-        if (ReplaceCurrent(trigger->playerId))
+        // A trigger authored for a character the scene lacks offers the first one.
+        int offered = trigger->playerId;
+        if (offered < 0 || offered >= static_cast<int>(Players.size()) || !Players[static_cast<std::size_t>(offered)])
+        {
+            Engine::Log::Warning("ParkourManager: the switch offers character {}, which is not in the scene; "
+                                 "character 0 is used",
+                                 offered);
+            offered = 0;
+        }
+        if (ReplaceCurrent(offered))
         {
             trigger->GetObject().SetActive(false);
             Show(switchPlayerBtn, false);

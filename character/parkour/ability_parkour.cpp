@@ -125,7 +125,11 @@ void VZAbilityParkour::Initialize()
 
 void VZAbilityParkour::OnDestroy()
 {
-    // A move under way gives back gravity, collision, state and time scale before the ability goes.
+    // A move under way gives back gravity, collision, state and time scale before the ability goes,
+    // and its routine, which runs on the animator, must not outlive the ability it reads.
+    if (Kiv::KivAnimator* animator = kivAnimator.Get(); animator && executionCoroutine)
+        animator->StopRoutine(executionCoroutine);
+    executionCoroutine = {};
     FinishExecution(m_execution.generation, false);
     if (VZCharacter* owner = character.Get())
     {

@@ -178,6 +178,8 @@ public:
     Engine::Vec3 Forward() const;
     float CapsuleHeight() const;
     bool Grounded() const;
+    // In debug mode, a red line along a probe (a_ray long) shown for 5 s.
+    void DebugRay(const Engine::Vec3& a_origin, const Engine::Vec3& a_ray) const;
     template <class... Args>
     void Debug(fmt::format_string<Args...> a_format, Args&&... a_args) const
     {
@@ -196,11 +198,16 @@ private:
     {
         bool active = false;
         std::uint32_t generation = 0;
-        bool timeScaleSaved = false; // timeScaleWas holds the scale from before slow motion
+        // Whether gravityWasEnabled, sprintWasEnabled and timeScaleWas hold this move's values.
+        bool gravitySaved = false;
+        bool sprintSaved = false;
+        bool timeScaleSaved = false;
     };
 
     // Begins the move's bookkeeping, or takes over that of a move still under way.
     void BeginExecution();
+    // Notes whether gravity was on, unless the move took that over from the one it replaced.
+    void SaveGravity();
     // Collision, foot placement and the sprint tag, as the move found them.
     void RestoreBeforeGravity();
     // Puts back everything the move changed, once; the listeners are raised only on a normal end.

@@ -19,18 +19,21 @@ std::shared_ptr<VZKivEventDef> VZAbilityParkour::GetEvent(const ParkourCapabilit
 void VZAbilityParkour::ExecuteParkourAction2(const ParkourEvent& evt)
 {
     std::shared_ptr<VZKivEventDef> definition = GetEvent(evt.capability, movementState);
-    if (!definition || !kivAnimator)
+    if (!definition)
     {
         // Nothing could be begun, so nothing is changed.
         Engine::Log::Error("Parkour: no event to run for {}", evt.capability.GetCapabilityName());
         return;
     }
+    if (!kivAnimator)
+        return;
     BeginExecution();
     if (VZCharacter* owner = character.Get())
         owner->currentState = VZCharacter::CharacterState::Parkour;
     onStart.Raise();
     if (VZCharacter* owner = character.Get())
         owner->FireNamedEvent(PARKOUR_START_HASH);
+    SaveGravity();
     Debug("Running event: {}", definition->EventName);
     evt.behavior->SetEventContacts(definition);
     if (ambrelWrapper.Enabled())
@@ -47,12 +50,12 @@ void VZAbilityParkour::ExecuteSpecificParkourEvent(const std::shared_ptr<VZKivEv
         return;
     BeginExecution();
     if (VZCharacter* owner = character.Get())
-    {
         owner->currentState = VZCharacter::CharacterState::Parkour;
-        onStart.Raise();
+    onStart.Raise();
+    if (VZCharacter* owner = character.Get())
         owner->FireNamedEvent(PARKOUR_START_HASH);
-    }
     CachePlayerFeetLocation();
+    SaveGravity();
     if (ambrelWrapper.Enabled())
         ambrelWrapper.DisableSmooth(20.0f);
     if (VZCharacter* owner = character.Get())
@@ -68,23 +71,35 @@ void VZAbilityParkour::BeginExecution()
     if (m_execution.active)
     {
         // The move under way is replaced: its routine stops without restoring, and the values it
-        // saved (gravity before the first move, the time scale before slow motion) stay.
+        // saved (gravity and sprint before the first move, the time scale before slow motion) stay.
         if (Kiv::KivAnimator* animator = kivAnimator.Get())
             animator->StopRoutine(executionCoroutine);
         executionCoroutine = {};
         return;
     }
-    m_execution.active = true;
-    m_execution.timeScaleSaved = false;
+    m_execution = Execution{.active = true, .generation = m_execution.generation};
+}
+
+void VZAbilityParkour::SaveGravity()
+{
+    if (m_execution.gravitySaved)
+        return;
     gravityWasEnabled = controllerWrapper && controllerWrapper->gravityEnabled;
-    sprintWasEnabled = character && character->Sprinting();
+    m_execution.gravitySaved = true;
 }
 
 void VZAbilityParkour::StartWatching()
 {
+    const std::uint32_t generation = m_execution.generation;
+    Engine::RoutineHandle routine;
     if (Kiv::KivAnimator* animator = kivAnimator.Get())
-        executionCoroutine = animator->StartRoutine(DoTheWork());
-    if (!executionCoroutine && m_execution.active)
+        routine = animator->StartRoutine(DoTheWork());
+    // A move whose event never began has ended within the routine's first step already (and its
+    // completion listeners may have begun another).
+    if (!m_execution.active || m_execution.generation != generation)
+        return;
+    executionCoroutine = routine;
+    if (!executionCoroutine)
         FinishExecution(m_execution.generation, true);
 }
 
@@ -107,6 +122,11 @@ Engine::Routine VZAbilityParkour::DoTheWork()
         timeScaleWas = Engine::Time::TimeScale();
         m_execution.timeScaleSaved = true;
         Engine::Time::SetTimeScale(slowMotionTimeScale);
+    }
+    if (!m_execution.sprintSaved)
+    {
+        sprintWasEnabled = character && character->Sprinting();
+        m_execution.sprintSaved = true;
     }
     const Engine::Ref<Kiv::KivAnimator> animatorRef = kivAnimator;
     if (forceDesiredPlaybackSpeedToOne && animatorRef)

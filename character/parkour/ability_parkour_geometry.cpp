@@ -5,6 +5,7 @@
 #include "character/character_controller_wrapper.h"
 #include "character/parkour/ability_parkour.h"
 #include "engine/physics/collider.h"
+#include "engine/render/debug_draw.h"
 #include "engine/scene/transform.h"
 
 #include <algorithm>
@@ -30,14 +31,15 @@ bool VZAbilityParkour::CheckForObstacle_RampCheck(float distanceToKneecapHit)
 {
     if (!config)
         return false;
-    if (distanceToKneecapHit > config->parkourCheckMaxDistToKneeCollision)
-        return true;
     const Vec3 origin = playerFeetWorldSpace + Engine::k_up * config->inclineCheckOriginHeightFactor;
     const Vec3 direction = glm::normalize(Forward() + Engine::k_up * 0.7f);
+    const float length = config->inclineCheckMaxDist / 0.7071f;
+    DebugRay(origin, direction * length);
+    if (distanceToKneecapHit > config->parkourCheckMaxDistToKneeCollision)
+        return true;
     Engine::PhysicsHit hit;
     return eventCheckCache.SphereCast(CollisionCastEnum::ObstacleRampCheck, origin, config->inclineCheckRadius,
-                                      direction, hit, config->inclineCheckMaxDist / 0.7071f, layerMask,
-                                      Engine::QueryTriggers::Ignore);
+                                      direction, hit, length, layerMask, Engine::QueryTriggers::Ignore);
 }
 
 bool VZAbilityParkour::PopulateFrontAndBackEdges(const Engine::PhysicsHit& kneecapForwardHit,
@@ -94,6 +96,12 @@ float VZAbilityParkour::GetPlatformDepthFromCapability(const ParkourCapability& 
     if (cap.standingEvent)
         return cap.standingEvent->maxPlatformDepth;
     return 0.0f;
+}
+
+void VZAbilityParkour::DebugRay(const Vec3& a_origin, const Vec3& a_ray) const
+{
+    if (debugMode)
+        Engine::Debug::DrawRay(a_origin, a_ray, Engine::Vec4{1.0f, 0.0f, 0.0f, 1.0f}, 5.0f);
 }
 
 Vec3 VZAbilityParkour::GetLandingSpot(const VZKivEventDef& eventToRun) const

@@ -80,8 +80,9 @@ bool VZAbilityParkour::CheckForward()
         parkourCurrentVaultObject = knee->HitCollider ? &knee->HitCollider->GetObject() : nullptr;
         return true;
     }
-    if (physics->Raycast(feet + Engine::k_up * height * config->mantleCheckCharacterHeightFactor, forward, reach,
-                         layerMask, k_ignoreTriggers))
+    const Vec3 high = feet + Engine::k_up * height * config->mantleCheckCharacterHeightFactor;
+    DebugRay(high, forward * 2.0f);
+    if (physics->Raycast(high, forward, reach, layerMask, k_ignoreTriggers))
         return false;
     parkourCurrentVaultType = "highMantle";
     parkourCurrentVaultObject = chest->HitCollider ? &chest->HitCollider->GetObject() : nullptr;
@@ -97,11 +98,11 @@ void VZAbilityParkour::ExecuteParkourAction()
         return;
     BeginExecution();
     if (VZCharacter* owner = character.Get())
-    {
         owner->currentState = VZCharacter::CharacterState::Parkour;
-        onStart.Raise();
+    onStart.Raise();
+    if (VZCharacter* owner = character.Get())
         owner->FireNamedEvent(PARKOUR_START_HASH);
-    }
+    SaveGravity();
     if (ambrelWrapper.Enabled())
         ambrelWrapper.DisableSmooth(20.0f);
     if (VZCharacter* owner = character.Get())

@@ -86,6 +86,10 @@ bool TRQEventIKManager::CheckCurrentClip(const Engine::AnimationClip* currClip)
     if (auto found = animationClipEvents.find(currClip->Name); found != animationClipEvents.end())
     {
         currentClipEvents = &found->second;
+        // A window left before its end (the event over first) still holds the targets of the last
+        // obstacle; a clip coming into force measures afresh.
+        for (EventDetails& window : *currentClipEvents)
+            window.targetSet = false;
         return true;
     }
     currentClip = nullptr;

@@ -23,9 +23,9 @@ constexpr auto k_ignoreTriggers = Engine::QueryTriggers::Ignore;
 Vec3 Horizontal(const Vec3& a_vector) { return {a_vector.x, 0.0f, a_vector.z}; }
 } // namespace
 
-bool VaultDetector::Refuse(std::string_view a_reason)
+bool VaultDetector::Refuse(std::string_view a_message)
 {
-    Engine::Log::Error("VaultDetector: Trying to Awake Vault Detector {}", a_reason);
+    Engine::Log::Error("{}", a_message);
     GetWorld().Destroy(*this);
     return false;
 }
@@ -34,25 +34,28 @@ void VaultDetector::Awake()
 {
     if (m_vaultConfigurations.empty() || !m_vaultConfigurations.front())
     {
-        Refuse("with null or empty vault configurations (m_vaultConfiguration)");
+        Refuse("VaultDetector: Trying to Awake Vault Detector with null or empty vault configurations "
+               "(m_vaultConfiguration)");
         return;
     }
     if (m_vaultDefinitions.empty())
     {
-        Refuse("with null or empty vault definitions (m_vaultDefinitions)");
+        Refuse(
+            "VaultDetector: Trying to Awake Vault Detector with null or empty vault definitions (m_vaultDefinitions)");
         return;
     }
     Engine::Object& object = GetObject();
     m_kivAnimator = object.GetComponentInChildren<Kiv::KivAnimator>();
     if (!m_kivAnimator)
     {
-        Refuse("but the KivAnimator component cannot be found");
+        Refuse("VaultDetector: Trying to Awake Vault Detector but the KivAnimator component cannot be found");
         return;
     }
     m_trajectoryGenerator = object.GetComponentInChildren<Kiv::KivTrajectoryGenerator>();
     if (!m_trajectoryGenerator)
     {
-        Refuse("but there is no Trajectory component found that implements IKivTrajectory.");
+        Refuse("VaultDetector: Trying to Awake Vault Detector but there is no Trajectory component found that "
+               "implements IKivTrajectory.");
         return;
     }
     m_rootMotionApplicator = object.GetComponentInChildren<Kiv::KivRootMotionApplicator>();
@@ -85,7 +88,8 @@ void VaultDetector::Awake()
     // Without a rise range the probes would start at the largest float: nothing could be found.
     if (!haveRise)
     {
-        Refuse("with vault definitions that have no step-up or step-over entry (m_vaultDefinitions)");
+        Refuse("VaultDetector: Trying to Awake Vault Detector with vault definitions that have no step-up or step-over "
+               "entry (m_vaultDefinitions)");
         return;
     }
     m_curConfig = m_vaultConfigurations.front();

@@ -154,7 +154,7 @@ public:
 
 private:
     // Logs, removes the component and answers false.
-    bool Refuse(std::string_view a_reason);
+    bool Refuse(std::string_view a_message);
     Engine::Vec3 ContactWithOffset(const Engine::Vec3& a_contact, EVaultContactOffsetMethod a_method,
                                    const Engine::Vec3& a_offset, float a_depth) const;
     void BeginVault(const VaultDefinition& a_definition, const VaultableProfile& a_profile, float a_yaw,

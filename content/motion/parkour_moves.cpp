@@ -90,19 +90,19 @@ MoveClip Over(const std::string& a_name, bool a_running, const Authored& a_box, 
     const float f = a_box.Front;
     const float back = f + a_box.Depth;
     const float land = back + (a_fence ? 0.8f : 0.8f);
-    const float lift = h - 0.75f;            // hips above standing as the hands come down on the top
+    const float lift = h - 0.76f;            // hips above standing as the hands come down on the top
     const float s = a_running ? 1.0f : 1.5f; // a standing start takes longer
     const float t1 = 0.32f * s, t2 = t1 + 0.16f * s, t3 = t2 + 0.2f * s;
     std::vector<MoveKey> keys;
     keys.push_back(a_running ? Running(0.0f, 0.0f) : Standing(0.0f, 0.0f));
     MoveKey plant = Pose(0.18f * s, f - 0.55f, 0.14f, 25.0f, {0.2f, 0.0f}, {-0.2f, 0.1f}, 55.0f, 30.0f);
     keys.push_back(plant);
-    // Hands on the front edge, the hips high over it and the knees drawn up.
-    // Leaning well over the top, so that the hands reach down to it.
-    MoveKey hands = Pose(t1, f, -lift, 65.0f, {0.15f, h + 0.05f}, {-0.05f, h + 0.15f}, 85.0f, 10.0f);
-    hands.LeftPitch = hands.RightPitch = -20.0f;
+    // Hands on the front edge, the hips high over it and the knees drawn up. Leaning well over the
+    // top, so that the hands reach down to it; the feet stay behind the front face until they are
+    // above the top, so that no toe or knee cuts its edge.
+    MoveKey hands = Pose(t1, f, -lift, 65.0f, {-0.2f, h + 0.3f}, {-0.3f, h + 0.4f}, 85.0f, 10.0f);
     keys.push_back(hands);
-    MoveKey clear = Pose(t2, back, -lift - 0.15f, 25.0f, {0.35f, h + 0.1f}, {0.3f, h + 0.2f}, 45.0f, 20.0f);
+    MoveKey clear = Pose(t2, back, -lift, 25.0f, {0.35f, h + 0.2f}, {0.3f, h + 0.3f}, 45.0f, 20.0f);
     keys.push_back(clear);
     MoveKey down = Pose(t3, land, 0.14f, 15.0f, {0.1f, 0.0f}, {-0.15f, 0.08f}, 20.0f, 35.0f);
     keys.push_back(down);
@@ -125,16 +125,26 @@ MoveClip Onto(const std::string& a_name, bool a_running, const Authored& a_box)
     keys.push_back(Pose(reach, f - 0.75f, 0.15f, 15.0f, {0.15f, 0.0f}, {-0.15f, 0.05f}, 60.0f, 30.0f));
     // Hanging from the edge with a foot against the wall: hips a metre below the top.
     const float hangLift = std::max(0.0f, h - 1.0f - 0.95f);
-    MoveKey hanging = Pose(hang, f - 0.3f, -hangLift, 5.0f, {0.15f, std::max(0.3f, h - 1.3f)},
-                           {0.05f, std::max(0.1f, h - 1.6f)}, 165.0f, 15.0f);
+    // The legs nearly straight, so that the knees stay out of the wall.
+    MoveKey hanging = Pose(hang, f - 0.35f, -hangLift, 5.0f, {0.1f, std::max(0.1f, h - 1.6f)},
+                           {-0.05f, std::max(0.0f, h - 1.75f)}, 165.0f, 15.0f);
     hanging.LeftPitch = 20.0f;
     keys.push_back(hanging);
-    // Chest over the edge, knees coming up to it.
-    MoveKey over = Pose(pull, f - 0.1f, -(h - 0.85f), 45.0f, {0.3f, h - 0.15f}, {0.1f, h - 0.35f}, 25.0f, 40.0f);
+    // Chest over the edge, the feet against the wall below it.
+    MoveKey over = Pose(pull, f - 0.25f, -(h - 0.85f), 50.0f, {-0.15f, h - 0.5f}, {-0.2f, h - 0.65f}, 25.0f, 40.0f);
     keys.push_back(over);
-    MoveKey knee = Pose(kneel, f + 0.3f, 0.35f, 30.0f, {0.25f, 0.0f}, {-0.2f, 0.25f}, 20.0f, 30.0f);
+    // The hips stay behind the face while the leading foot comes up over the edge and the other
+    // pushes against the wall below it.
+    // The root has climbed half way by then; hips and feet are placed as if it had not.
+    const float climbed = 0.5f * h;
+    MoveKey step = Pose((pull + kneel) * 0.5f, f - 0.15f, climbed - (h - 0.75f), 40.0f, {0.15f, h + 0.15f - climbed},
+                        {-0.1f, h - 0.45f - climbed}, 22.0f, 35.0f);
+    step.Rise = climbed;
+    keys.push_back(step);
+    // Over the top, kneeling on the trailing leg, its shin along the top.
+    MoveKey knee = Pose(kneel, f + 0.3f, 0.45f, 30.0f, {0.25f, 0.0f}, {-0.35f, 0.08f}, 20.0f, 30.0f);
     knee.Rise = h;
-    knee.RightPitch = -40.0f;
+    knee.RightPitch = 0.0f;
     keys.push_back(knee);
     keys.push_back(Standing(kneel + 0.35f * s, f + 0.65f, h));
     const float length = keys.back().Time;

@@ -2,7 +2,8 @@
 
 #include "content/obstacles.h"
 #include "content/scenes/flat.h"
-#include "content/scenes/parkour_runner.h"
+#include "content/scenes/runner.h"
+#include "engine/render/render_components.h"
 #include "engine/scene/world.h"
 
 namespace Content
@@ -22,7 +23,8 @@ std::span<const PlaygroundLane> PlaygroundLanes() { return k_lanes; }
 void BuildPlayground(Engine::World& a_world)
 {
     Engine::Object& camera = BuildOpenGround(a_world);
-    AddParkourRunner(a_world, Engine::Vec3{0.0f}, 0.0f, camera);
+    Engine::Object& runner = AddRunner(a_world, Engine::Vec3{0.0f}, 0.0f, &camera);
+    camera.GetComponent<Engine::FreeLookCamera>()->Follow = &runner;
     float x = 0.0f;
     for (const PlaygroundLane& lane : k_lanes)
     {

@@ -2,16 +2,20 @@
 
 #include "character/character.h"
 #include "character/character_controller_wrapper.h"
+#include "character/parkour/ability_parkour.h"
+#include "character/parkour/event_ik_manager.h"
 #include "content/body/characters.h"
 #include "content/body/skeleton.h"
 #include "content/motion/locomotion_set.h"
 #include "content/motion/motion_assets.h"
 #include "content/motion/motion_database.h"
+#include "content/parkour_settings.h"
 #include "content/scenes/player.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/physics_types.h"
 #include "engine/render/render_components.h"
 #include "engine/scene/world.h"
 #include "motion/animator/kiv_animator.h"
@@ -90,6 +94,8 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
     // prediction of the same frame already follows it.
     runner.AddComponent<Vantrel::VZCharacter>();
     AddBody(runner, a_character);
+    // Hands and feet on the obstacle while a parkour move plays.
+    runner.AddComponent<Vantrel::TRQEventIKManager>();
 
     // The stick's axes, for every generator that reads them.
     Kiv::KivTrajectoryGenerator::AxisReader = [](std::string_view a_axis)
@@ -125,9 +131,16 @@ Engine::Object& AddRunner(Engine::World& a_world, const Engine::Vec3& a_position
     // Running: the poses of running are favoured over those of walking, starts and stops included.
     animator.SetFavourTags(MotionFavourTag("Run"), k_paceFavour);
     animator.SetCalibrationData(std::string("General"));
+    // The jump key vaults, mantles or clears a fence where there is something ahead.
+    auto& parkour = runner.AddComponent<Vantrel::VZAbilityParkour>();
+    parkour.config = PlayerParkourSettings();
+    parkour.layerMask = Engine::k_defaultRaycastLayers;
     const Engine::Result<std::shared_ptr<Kiv::KivAnimData>> database = MotionDatabase();
     if (database)
+    {
         animator.m_animData = {database.Value()};
+        BindParkourEvents(*parkour.config, *database.Value());
+    }
     else
     {
         static bool s_told = false;

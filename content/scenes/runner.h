@@ -3,7 +3,9 @@
 // The runner a player steers in the open scenes: a capsule on the ground, the skinned body with
 // the motion-matching animator over the game's motion database, a trajectory generator fed by
 // the movement stick (relative to the main camera) and a root-motion applicator that moves the
-// capsule. Its settings are those of running: full stick is 5 m/s.
+// capsule. Its settings are those of running: full stick is 5 m/s. It is the player character with
+// the parkour ability: the jump key vaults, mantles or clears a fence where there is something
+// ahead, and its limb goals put hands and feet on the obstacle.
 
 #include "engine/core/math.h"
 #include "engine/scene/component.h"

@@ -23,18 +23,45 @@ constexpr float k_tableStep = 0.016666668f; // seconds between two warp-table fr
 void KivAnimator::FetchEventLookupData(EventFrameData& a_lookup) const
 {
     a_lookup = EventFrameData{};
-    const std::vector<EventFrameData>& table = m_event.CurEvent.WarpingLookupTable;
+    const EventRun& event = m_event;
+    const std::vector<EventFrameData>& table = event.CurEvent.WarpingLookupTable;
     if (table.empty())
         return;
     // The event update has already advanced the clock by this frame's step: warp from where the
     // step began.
-    const float t =
-        (m_event.EventStartTimeOffset + m_event.TimeSinceEventTriggered - m_event.LastClockStep) / k_tableStep;
+    const float t = (event.EventStartTimeOffset + event.TimeSinceEventTriggered - event.LastClockStep) / k_tableStep;
     const int last = static_cast<int>(table.size()) - 1;
     const int i = std::isfinite(t) ? static_cast<int>(std::floor(std::clamp(t, 0.0f, float(last)))) : 0;
     a_lookup = table[std::size_t(i)];
-    if (i < last)
-        a_lookup = EventFrameData(table[std::size_t(i)], table[std::size_t(i) + 1], t - float(i));
+    if (i >= last)
+        return;
+    // Each row holds the root of the contact it leads to. Rows on either side of a contact lead to
+    // different contacts, so a lookup blends only rows of the contact the root is now warped
+    // toward: past that contact's row the root stands at the contact itself (no offset, no time
+    // left); before its first row the first row stands for it.
+    const std::vector<float>& actions = event.CurEvent.Actions;
+    const std::size_t k = std::size_t(std::max(event.CurEventContactIndex, 0));
+    const float contact = (event.EventStartTimeOffset + event.CurEventContactTime) / k_tableStep;
+    const float previous =
+        k >= 1 && k < actions.size() ? contact - actions[k] / k_tableStep : -std::numeric_limits<float>::infinity();
+    constexpr float k_sameRow = 0.01f; // of a row: a contact this close to a row's time falls on it
+    const float next = float(i + 1);
+    if (std::isfinite(contact) && next >= contact - k_sameRow && t < contact)
+    {
+        EventFrameData at = table[std::size_t(i)];
+        at.relativeContactRoot = Engine::Vec3{0.0f};
+        at.relativeContactRootRotY = 0.0f;
+        at.RemainingWarpTime = at.RemainingRotWarpTime = 0.0f;
+        const float span = contact - float(i);
+        a_lookup = EventFrameData(table[std::size_t(i)], at, span > k_epsilon ? (t - float(i)) / span : 1.0f);
+        return;
+    }
+    if (float(i) <= previous + k_sameRow)
+    {
+        a_lookup = table[std::size_t(i) + 1];
+        return;
+    }
+    a_lookup = EventFrameData(table[std::size_t(i)], table[std::size_t(i) + 1], t - float(i));
 }
 
 namespace

@@ -1,11 +1,31 @@
 #include "motion/bake/bake_model.h"
 
 #include "motion/bake/playable_utils.h"
+#include "motion/database/records.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KivEditor
 {
+float Wrap180(float a_angle) { return Kiv::ShortestSignedAngle(0.0f, a_angle); }
+
+TablePlace PlaceInTable(size_t a_count, float a_step, float a_length, float a_time)
+{
+    const float a = Engine::Clamp(a_time, 0.0f, a_length);
+    const size_t last = a_count - 1;
+    const size_t i = std::min(static_cast<size_t>(std::floor(a / a_step)), last);
+    return TablePlace{i, std::min(i + 1, last), Engine::Clamp01(std::fmod(a, a_step) / a_step)};
+}
+
+std::pair<Engine::Vec3, Engine::Quat> RootAt(const std::vector<Engine::Vec3>& a_positions,
+                                             const std::vector<Engine::Quat>& a_rotations, const TablePlace& a_place)
+{
+    const Engine::Vec3& a = a_positions[a_place.I];
+    return {a + a_place.F * (a_positions[a_place.J] - a),
+            Engine::Slerp(a_rotations[a_place.I], a_rotations[a_place.J], a_place.F)};
+}
+
 float MeanSpeed(const std::vector<float>& a_speeds, size_t a_first, size_t a_end)
 {
     a_end = std::min(a_end, a_speeds.size());

@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace KivEditor
@@ -35,12 +36,31 @@ struct BakeFrame
     Engine::Vec3 Forward() const { return Rotation * Engine::Vec3{0.0f, 0.0f, 1.0f}; }
 };
 
+// The yaw of a rotation: its Euler y angle in degrees, in [0, 360).
+inline float YawOf(const Engine::Quat& a_rotation) { return Engine::EulerAngles(a_rotation).y; }
+// An angle in degrees brought into (-180, 180].
+float Wrap180(float a_angle);
+
 struct RootTables
 {
     std::vector<Engine::Vec3> Positions;
     std::vector<Engine::Quat> Rotations;
     std::vector<float> Speeds; // metres a second; entry 0 repeats entry 1
 };
+
+// Where a time falls in a root table of samples a_step seconds apart: the sample at or before it,
+// the one after (the last one past the end) and the blend between them. The time is clamped to
+// [0, a_length]; the table holds a_count samples, at least one.
+struct TablePlace
+{
+    size_t I = 0;
+    size_t J = 0;
+    float F = 0.0f;
+};
+TablePlace PlaceInTable(size_t a_count, float a_step, float a_length, float a_time);
+// The root position and rotation at a place of the tables.
+std::pair<Engine::Vec3, Engine::Quat> RootAt(const std::vector<Engine::Vec3>& a_positions,
+                                             const std::vector<Engine::Quat>& a_rotations, const TablePlace& a_place);
 
 class BakeModel;
 // The mean of a_speeds[a_first] ... a_speeds[a_end - 1]; 0 for a range without entries.

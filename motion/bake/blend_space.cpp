@@ -93,16 +93,15 @@ void KivBlendSpace::VerifyData()
     ValidateBaseData();
     if (m_clips.empty())
         return;
-    // Missing clips go first, so that the tracks are fitted to a clip that is there.
+    // The tracks are fitted to the clip that was first before the missing ones went; when that
+    // one is missing, they are left as they are.
+    const ClipRef first = ClipOf(m_clips.front());
     for (size_t i = m_clips.size(); i-- > 0;)
         if (!ClipOf(m_clips[i]))
         {
             m_clips.erase(m_clips.begin() + static_cast<std::ptrdiff_t>(i));
             m_positions.erase(m_positions.begin() + static_cast<std::ptrdiff_t>(i));
         }
-    if (m_clips.empty())
-        return;
-    const ClipRef first = ClipOf(m_clips.front());
     for (TagTrack& track : TagTracks)
         track.VerifyData(first.get());
     for (TagTrack& track : FavourTagTracks)
@@ -130,8 +129,7 @@ void KivBlendSpace::CopyData(const KivBlendSpace& a_copy, bool a_mirrored)
     FavourTagTracks = TrackCopies(a_copy.FavourTagTracks);
     UserBoolTracks = PlainCopies(a_copy.UserBoolTracks);
     CopyStandardTracks(Tracks, a_copy.Tracks, a_mirrored, false);
-    MotionModifier = a_copy.MotionModifier ? std::make_shared<MotionModifyData>(*a_copy.MotionModifier, this)
-                                           : std::make_shared<MotionModifyData>();
+    MotionModifier = MotionModifyData::CopyFor(a_copy.MotionModifier, this);
 }
 
 void KivBlendSpace::CopyTagsAndEvents(IKivAnim* a_target, bool a_mirrored)
@@ -186,14 +184,8 @@ std::pair<Engine::Vec3, Engine::Quat> KivBlendSpace::GetRoot(float a_time)
     GenerateRootLookupTableIfRequired();
     if (m_rootPosLookupTable.empty() || m_rootRotLookupTable.size() != m_rootPosLookupTable.size())
         return {Engine::Vec3{0.0f}, Engine::QuatIdentity()};
-    const float step = 1.0f / target->FrameRate;
-    const float a = Engine::Clamp(a_time, 0.0f, target->Length);
-    const size_t last = m_rootPosLookupTable.size() - 1;
-    const size_t i = std::min(static_cast<size_t>(std::floor(a / step)), last);
-    const size_t j = std::min(i + 1, last);
-    const float f = Engine::Clamp01(std::fmod(a, step) / step);
-    return {m_rootPosLookupTable[i] + f * (m_rootPosLookupTable[j] - m_rootPosLookupTable[i]),
-            Engine::Slerp(m_rootRotLookupTable[i], m_rootRotLookupTable[j], f)};
+    return RootAt(m_rootPosLookupTable, m_rootRotLookupTable,
+                  PlaceInTable(m_rootPosLookupTable.size(), 1.0f / target->FrameRate, target->Length, a_time));
 }
 
 float KivBlendSpace::GetAverageRootSpeed(float a_startTime, float a_endTime)

@@ -104,8 +104,7 @@ void KivAnimationClipComposite::CopyData(const KivAnimationClipComposite& a_copy
     m_targetPrefab = a_copy.m_targetPrefab;
     PoseList.clear();
     CopyStandardTracks(Tracks, a_copy.Tracks, a_mirrored, true);
-    MotionModifier = a_copy.MotionModifier ? std::make_shared<MotionModifyData>(*a_copy.MotionModifier, this)
-                                           : std::make_shared<MotionModifyData>();
+    MotionModifier = MotionModifyData::CopyFor(a_copy.MotionModifier, this);
 }
 
 void KivAnimationClipComposite::CopyTagsAndEvents(IKivAnim* a_target, bool a_mirrored)
@@ -204,19 +203,17 @@ RootLookupTable KivAnimationClipComposite::GetRootLookupTable()
     return {&m_rootPosLookupTable, &m_rootRotLookupTable};
 }
 
-std::optional<KivAnimationClipComposite::TablePlace> KivAnimationClipComposite::Locate(float a_time)
+std::optional<TablePlace> KivAnimationClipComposite::Locate(float a_time)
 {
     const ClipRef primary = ClipOf(PrimaryClip);
     if (!primary)
         return std::nullopt;
     GenerateRootLookupTableIfRequired();
     // Without a model no table is built: the answers are then the neutral ones.
-    if (m_rootPosLookupTable.empty() || m_rootSpeedLookupTable.size() < m_rootPosLookupTable.size())
+    if (m_rootPosLookupTable.empty() || m_rootSpeedLookupTable.size() < m_rootPosLookupTable.size() ||
+        m_rootRotLookupTable.size() < m_rootPosLookupTable.size())
         return std::nullopt;
-    const float a = Engine::Clamp(a_time, 0.0f, primary->Length);
-    const size_t last = m_rootPosLookupTable.size() - 1;
-    const size_t i = std::min(static_cast<size_t>(std::floor(a / k_sixtyHz)), last);
-    return TablePlace{i, std::min(i + 1, last), Engine::Clamp01(std::fmod(a, k_sixtyHz) / k_sixtyHz)};
+    return PlaceInTable(m_rootPosLookupTable.size(), k_sixtyHz, primary->Length, a_time);
 }
 
 float KivAnimationClipComposite::GetRootSpeed(float a_time)
@@ -233,9 +230,7 @@ std::pair<Engine::Vec3, Engine::Quat> KivAnimationClipComposite::GetRoot(float a
     const std::optional<TablePlace> place = Locate(a_time);
     if (!place)
         return {Engine::Vec3{0.0f}, Engine::QuatIdentity()};
-    const Engine::Vec3& a = m_rootPosLookupTable[place->I];
-    return {a + place->F * (m_rootPosLookupTable[place->J] - a),
-            Engine::Slerp(m_rootRotLookupTable[place->I], m_rootRotLookupTable[place->J], place->F)};
+    return RootAt(m_rootPosLookupTable, m_rootRotLookupTable, *place);
 }
 
 float KivAnimationClipComposite::GetAverageRootSpeed(float a_startTime, float a_endTime)

@@ -6,6 +6,7 @@
 
 #include "engine/core/asset.h"
 #include "motion/bake/animation_file.h"
+#include "motion/bake/bake_model.h"
 #include "motion/bake/kiv_anim.h"
 #include "motion/bake/motion_modifier.h"
 
@@ -166,13 +167,7 @@ protected:
 private:
     // Generated variants are used when speed mods are on and a generated clip exists.
     bool UseGenerated() const { return GeneratedClip && UseSpeedMods; }
-    // Index and blend of a time in the root tables.
-    struct TablePlace
-    {
-        size_t I = 0;
-        size_t J = 0;
-        float F = 0.0f;
-    };
+    // Where a time falls in the root tables; none without them.
     std::optional<TablePlace> Locate(float a_time);
 };
 } // namespace KivEditor

@@ -105,6 +105,12 @@ MotionModifyData::MotionModifyData(const MotionModifyData& a_copy, IKivAnim* a_t
 {
 }
 
+std::shared_ptr<MotionModifyData> MotionModifyData::CopyFor(const std::shared_ptr<MotionModifyData>& a_copy,
+                                                            IKivAnim* a_targetKivAnim)
+{
+    return a_copy ? std::make_shared<MotionModifyData>(*a_copy, a_targetKivAnim) : std::make_shared<MotionModifyData>();
+}
+
 MotionSection MotionModifyData::DefaultSection(float a_length)
 {
     return MotionSection(0, 0, EMotionModSmooth::Linear, a_length);

@@ -7,6 +7,7 @@
 #include "engine/core/asset.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ class MotionModifyData
 public:
     MotionModifyData() = default;
     MotionModifyData(const MotionModifyData& a_copy, IKivAnim* a_targetKivAnim);
+    // A copy of a_copy aimed at a_targetKivAnim, or an empty modifier when there is none to copy.
+    static std::shared_ptr<MotionModifyData> CopyFor(const std::shared_ptr<MotionModifyData>& a_copy,
+                                                     IKivAnim* a_targetKivAnim);
 
     IKivAnim* m_targetKivAnim = nullptr;
     std::vector<MotionSection> MotionSections;

@@ -67,13 +67,12 @@ void EntryLists::Repair()
 
 void EntryLists::Adopt(KivPreProcessData* a_settings, AnimationModule* a_module)
 {
-    for (CompositeCategory& category : m_compositeCategories)
-        for (const std::shared_ptr<KivAnimationClipComposite>& composite : category.Composites)
-            if (composite)
-            {
-                composite->m_targetPreProcessData = a_settings;
-                composite->m_targetAnimModule = a_module;
-            }
+    ForEachComposite(
+        [&](KivAnimationClipComposite& a_composite)
+        {
+            a_composite.m_targetPreProcessData = a_settings;
+            a_composite.m_targetAnimModule = a_module;
+        });
     for (const std::shared_ptr<KivAnimationIdleSet>& idleSet : m_animIdleSets)
         if (idleSet)
         {
@@ -99,18 +98,12 @@ std::vector<std::shared_ptr<KivAnimationClipComposite>>* EntryLists::GetComposit
 
 void EntryLists::ValidateEventMarkers(const std::vector<std::string>& a_eventNames)
 {
-    for (CompositeCategory& category : m_compositeCategories)
-        for (const std::shared_ptr<KivAnimationClipComposite>& composite : category.Composites)
-            if (composite)
-                composite->VerifyEventMarkers(&a_eventNames);
+    ForEachComposite([&](KivAnimationClipComposite& a_composite) { a_composite.VerifyEventMarkers(&a_eventNames); });
 }
 
 void EntryLists::ValidateData()
 {
-    for (CompositeCategory& category : m_compositeCategories)
-        for (const std::shared_ptr<KivAnimationClipComposite>& composite : category.Composites)
-            if (composite)
-                composite->VerifyData();
+    ForEachComposite([](KivAnimationClipComposite& a_composite) { a_composite.VerifyData(); });
     for (const std::shared_ptr<KivAnimationIdleSet>& idleSet : m_animIdleSets)
         if (idleSet)
             idleSet->VerifyData();
@@ -395,10 +388,8 @@ namespace KivEditor
 {
 void KivPreProcessData::GenerateModifiedAnimations(const std::string& a_directory)
 {
-    for (CompositeCategory& category : Entries.m_compositeCategories)
-        for (const std::shared_ptr<KivAnimationClipComposite>& composite : category.Composites)
-            if (composite)
-                composite->GenerateModifiedAnimation(this, a_directory);
+    Entries.ForEachComposite([&](KivAnimationClipComposite& a_composite)
+                             { a_composite.GenerateModifiedAnimation(this, a_directory); });
     for (const std::shared_ptr<KivBlendSpace>& blendSpace : Entries.m_blendSpaces)
         if (blendSpace)
             blendSpace->GenerateModifiedAnimation(this, a_directory);
@@ -406,10 +397,7 @@ void KivPreProcessData::GenerateModifiedAnimations(const std::string& a_director
 
 void KivPreProcessData::ScrapModifiedAnimations()
 {
-    for (CompositeCategory& category : Entries.m_compositeCategories)
-        for (const std::shared_ptr<KivAnimationClipComposite>& composite : category.Composites)
-            if (composite)
-                composite->ScrapGeneratedClips();
+    Entries.ForEachComposite([](KivAnimationClipComposite& a_composite) { a_composite.ScrapGeneratedClips(); });
     for (const std::shared_ptr<KivBlendSpace>& blendSpace : Entries.m_blendSpaces)
         if (blendSpace)
             blendSpace->ScrapGeneratedClips();

@@ -173,6 +173,15 @@ struct EntryLists
 
     // One "Composite Category" when there is none.
     void Repair();
+    // Calls a_visit with every composite of every category, in order; missing ones are skipped.
+    template <class F>
+    void ForEachComposite(F&& a_visit) const
+    {
+        for (const CompositeCategory& category : m_compositeCategories)
+            for (const std::shared_ptr<KivAnimationClipComposite>& composite : category.Composites)
+                if (composite)
+                    a_visit(*composite);
+    }
     // Every composite, idle set and blend space learns its owner.
     void Adopt(KivPreProcessData* a_settings, AnimationModule* a_module);
     // The composite list of a category; none past the end.

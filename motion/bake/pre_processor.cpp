@@ -14,16 +14,6 @@ namespace
 constexpr float k_minPlaybackSpeed = 0.05f;
 constexpr size_t k_initialPoseCapacity = 1000;
 
-float YawOf(const Engine::Quat& a_rotation) { return Engine::EulerAngles(a_rotation).y; }
-
-// a_delta brought into (-180, 180].
-float WrapHalfTurn(float a_delta)
-{
-    float delta = a_delta - std::floor(a_delta / 360.0f) * 360.0f;
-    delta = Engine::Clamp(delta, 0.0f, 360.0f);
-    return delta > 180.0f ? delta - 360.0f : delta;
-}
-
 bool IsTagged(const TagTrackBase* a_track, float a_time) { return a_track != nullptr && a_track->IsTimeTagged(a_time); }
 
 template <class T>
@@ -386,7 +376,6 @@ void KivPreProcessor::SimulateEntry(IKivAnim& a_kivAnim, int& a_poseId)
 {
     const ClipRef final = a_kivAnim.FinalClip();
     const int clipId = ClipId(final);
-    static const std::vector<ClipFile> k_noClips;
     const std::vector<ClipFile>* beforeList = a_kivAnim.AnimBeforeClips();
     const std::vector<ClipFile>* afterList = a_kivAnim.AnimAfterClips();
     const bool hasBefore = beforeList != nullptr && !beforeList->empty();
@@ -480,7 +469,6 @@ void KivPreProcessor::SimulateEntry(IKivAnim& a_kivAnim, int& a_poseId)
         Engine::Log::Warning("Kiv Pre Processing - The entry of clip '{}' gives no poses and is skipped.", final->Name);
         return;
     }
-    m_entryLinks.push_back(EntryLinks{type, animId, firstPose, a_poseId - 1, looping});
     BuildRecord(a_kivAnim);
     ProcessEventData(a_kivAnim, final, clipId);
 }
@@ -610,7 +598,7 @@ PoseData KivPreProcessor::BuildPose(IKivAnim& a_kivAnim, const std::vector<Globa
             const GlobalSpacePose& sb = a_samples[static_cast<size_t>(b)];
             position = sa.Position + p * (sb.Position - sa.Position);
             const float yawA = YawOf(sa.Rotation);
-            facing = yawA + p * WrapHalfTurn(YawOf(sb.Rotation) - yawA) - curYaw;
+            facing = yawA + p * Wrap180(YawOf(sb.Rotation) - yawA) - curYaw;
         }
         else if (u < 0.0f)
         {

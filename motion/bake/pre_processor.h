@@ -73,21 +73,7 @@ public:
     // its first and last k poses. Not a step of the bake; ids are not renumbered.
     static void RemoveEmbededDoNotUsePoses(std::vector<PoseData>& a_poses, float a_poseInterval);
 
-    // Work lists, readable after a bake.
-    const std::vector<IKivAnim*>& WorkList() const { return m_animList; }
-    const std::vector<std::string>& CombinedEventNames() const { return m_combinedEventNames; }
-    const std::vector<std::string>& CombinedIdleTraits() const { return m_combinedIdleTraits; }
-
 private:
-    struct EntryLinks
-    {
-        EKivAnimtype Type = EKivAnimtype::Clip;
-        int AnimId = 0;
-        int FirstPose = 0;
-        int LastPose = 0;
-        bool Looping = false;
-    };
-
     bool CheckSettings() const;
     void Initialize(Kiv::KivAnimData* a_animData);
     void SetupPlayableGraph();
@@ -150,6 +136,5 @@ private:
     std::vector<KivBlendSpace*> m_allBlendSpaces;
     std::vector<std::string> m_combinedEventNames;
     std::vector<std::string> m_combinedIdleTraits;
-    std::vector<EntryLinks> m_entryLinks;
 };
 } // namespace KivEditor

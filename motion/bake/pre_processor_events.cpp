@@ -10,18 +10,6 @@
 
 namespace KivEditor
 {
-namespace
-{
-float YawOf(const Engine::Quat& a_rotation) { return Engine::EulerAngles(a_rotation).y; }
-
-float Wrap180(float a_angle)
-{
-    float angle = a_angle - std::floor(a_angle / 360.0f) * 360.0f;
-    angle = Engine::Clamp(angle, 0.0f, 360.0f);
-    return angle > 180.0f ? angle - 360.0f : angle;
-}
-} // namespace
-
 void KivPreProcessor::CombineEventNamingModules()
 {
     m_combinedEventNames = m_data->EventNames();

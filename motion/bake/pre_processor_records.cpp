@@ -215,9 +215,6 @@ void KivPreProcessor::ProcessIdleSet(KivAnimationIdleSet& a_idleSet)
                 a_idleSet.PoseList.push_back(m_poseList[static_cast<size_t>(poses.front())]);
             }
         }
-    if (!primaryPoses.empty())
-        m_entryLinks.push_back(
-            EntryLinks{EKivAnimtype::IdleSet, primaryId, primaryPoses.front(), primaryPoses.back(), true});
     m_idleSetList.emplace_back(a_idleSet.Tags, primaryId, primaryPoses, transitionIds, transitionPoses, secondaryIds,
                                secondaryPoses, a_idleSet.MinLoops, a_idleSet.MaxLoops, a_idleSet.RuntimePlaybackSpeed,
                                m_processedData->IdleTraitFromName(&a_idleSet.Traits));
@@ -295,80 +292,63 @@ void KivPreProcessor::FinalizeAnimData()
     data.CurveNames = m_curveBindings;
 }
 
-int KivPreProcessor::GetPoseClipId(const Kiv::KivAnimData& a_data, const PoseData& a_pose)
+namespace
+{
+// The first clip of the record a pose belongs to; 0 for a kind without records or an id outside them.
+int FirstClipOf(const PoseData& a_pose, const std::vector<Kiv::CompositeData>& a_composites,
+                const std::vector<Kiv::BlendSpaceData>& a_blendSpaces, const std::vector<Kiv::ClipData>& a_clips,
+                const std::vector<Kiv::BlendClipData>& a_blendClips)
 {
     const auto id = static_cast<size_t>(a_pose.AnimId);
+    const auto firstOf = [id](const auto& a_records)
+    { return id < a_records.size() && !a_records[id].ClipIds.empty() ? a_records[id].ClipIds.front() : 0; };
     switch (a_pose.AnimType)
     {
-    case EKivAnimtype::Composite: return id < a_data.Composites.size() ? a_data.Composites[id].ClipIdA : 0;
+    case EKivAnimtype::Composite: return id < a_composites.size() ? a_composites[id].ClipIdA : 0;
     case EKivAnimtype::IdleSet: return a_pose.AnimId;
-    case EKivAnimtype::BlendSpace:
-        return id < a_data.BlendSpaces.size() && !a_data.BlendSpaces[id].ClipIds.empty()
-                   ? a_data.BlendSpaces[id].ClipIds.front()
-                   : 0;
-    case EKivAnimtype::Clip: return id < a_data.ClipsData.size() ? a_data.ClipsData[id].ClipId : 0;
-    case EKivAnimtype::BlendClip:
-        return id < a_data.BlendClips.size() && !a_data.BlendClips[id].ClipIds.empty()
-                   ? a_data.BlendClips[id].ClipIds.front()
-                   : 0;
+    case EKivAnimtype::BlendSpace: return firstOf(a_blendSpaces);
+    case EKivAnimtype::Clip: return id < a_clips.size() ? a_clips[id].ClipId : 0;
+    case EKivAnimtype::BlendClip: return firstOf(a_blendClips);
     default: return 0;
     }
+}
+} // namespace
+
+int KivPreProcessor::GetPoseClipId(const Kiv::KivAnimData& a_data, const PoseData& a_pose)
+{
+    return FirstClipOf(a_pose, a_data.Composites, a_data.BlendSpaces, a_data.ClipsData, a_data.BlendClips);
 }
 
 int KivPreProcessor::GetPoseClipIdPreProcess(const PoseData& a_pose) const
 {
-    const auto id = static_cast<size_t>(a_pose.AnimId);
-    switch (a_pose.AnimType)
-    {
-    case EKivAnimtype::Composite: return id < m_compositeDataList.size() ? m_compositeDataList[id].ClipIdA : 0;
-    case EKivAnimtype::IdleSet: return a_pose.AnimId;
-    case EKivAnimtype::BlendSpace:
-        return id < m_blendSpaceList.size() && !m_blendSpaceList[id].ClipIds.empty() ? m_blendSpaceList[id].ClipIds[0]
-                                                                                     : 0;
-    case EKivAnimtype::Clip: return id < m_clipDataList.size() ? m_clipDataList[id].ClipId : 0;
-    case EKivAnimtype::BlendClip:
-        return id < m_blendClipDataList.size() && !m_blendClipDataList[id].ClipIds.empty()
-                   ? m_blendClipDataList[id].ClipIds[0]
-                   : 0;
-    default: return 0;
-    }
+    return FirstClipOf(a_pose, m_compositeDataList, m_blendSpaceList, m_clipDataList, m_blendClipDataList);
 }
 
 void KivPreProcessor::GeneratePoseSequencing()
 {
     std::vector<PoseData>& poses = m_processedData->Poses;
-    const int count = static_cast<int>(poses.size());
-    // Each pose links to its neighbours within its entry. At an entry's ends a looping entry
-    // links its last and first pose to each other; any other entry's end links to itself.
-    for (const EntryLinks& entry : m_entryLinks)
-        for (int i = entry.FirstPose; i <= entry.LastPose && i < count; ++i)
-        {
-            PoseData& pose = poses[static_cast<size_t>(i)];
-            if (i > entry.FirstPose)
-                pose.LastPoseId = i - 1;
-            else
-                pose.LastPoseId = entry.Looping ? entry.LastPose : i;
-            if (i < entry.LastPose)
-                pose.NextPoseId = i + 1;
-            else
-                pose.NextPoseId = entry.Looping ? entry.FirstPose : i;
-        }
-    // Poses of no entry (transition and secondary idles) link to their neighbours of the same
-    // clip, and to themselves at the ends.
-    for (int i = 0; i < count; ++i)
+    const std::vector<Kiv::ClipReference>& clips = m_processedData->Clips;
+    // The poses of one entry lie together and share their record (AnimId and AnimType). Within a
+    // run each pose links to its neighbours; at the run's ends a pose links to itself, or, when
+    // its clip loops, to the other end. The other end is taken as the run's own rather than
+    // counted off the clip's length in pose intervals: that count can fall one pose short or reach
+    // into the next entry by rounding, and misses the end of a blend clip, whose length is not its
+    // first clip's.
+    for (size_t first = 0; first < poses.size();)
     {
-        PoseData& pose = poses[static_cast<size_t>(i)];
-        if (pose.NextPoseId >= 0 && pose.LastPoseId >= 0)
-            continue;
-        const auto same = [&](int a_other)
+        size_t last = first;
+        while (last + 1 < poses.size() && poses[last + 1].AnimId == poses[first].AnimId &&
+               poses[last + 1].AnimType == poses[first].AnimType)
+            ++last;
+        const auto clipId = static_cast<size_t>(GetPoseClipId(*m_processedData, poses[first]));
+        const bool looping = clipId < clips.size() && clips[clipId].IsLooping;
+        for (size_t i = first; i <= last; ++i)
         {
-            const PoseData& other = poses[static_cast<size_t>(a_other)];
-            return other.AnimId == pose.AnimId && other.AnimType == pose.AnimType;
-        };
-        const int previous = std::max(i - 1, 0);
-        const int next = std::min(i + 1, count - 1);
-        pose.LastPoseId = previous != i && same(previous) ? previous : i;
-        pose.NextPoseId = next != i && same(next) ? next : i;
+            PoseData& pose = poses[i];
+            pose.LastPoseId = i > first ? poses[i - 1].PoseId : (looping ? poses[last].PoseId : pose.PoseId);
+            pose.NextPoseId = i < last ? poses[i + 1].PoseId : (looping ? poses[first].PoseId : pose.PoseId);
+        }
+        first = last + 1;
     }
 }
 } // namespace KivEditor

@@ -16,6 +16,24 @@ bool InsideWithTolerance(const Engine::Vec2& a_range, float a_time)
 {
     return a_range.x - k_tagTolerance < a_time && a_time < a_range.y + k_tagTolerance;
 }
+
+// The ranges that the removal rules take: those a time lies strictly inside, and those that meet a
+// span (s, e) of the clip.
+bool HoldsStrictly(const Engine::Vec2& a_range, float a_time) { return a_range.x < a_time && a_time < a_range.y; }
+bool Meets(const Engine::Vec2& a_range, float a_start, float a_end)
+{
+    return (a_start < a_range.x && a_range.x < a_end) || (a_start < a_range.y && a_range.y < a_end) ||
+           (a_range.x < a_start && a_start < a_range.y);
+}
+
+// Takes a clip's length as the track's and pulls the ranges into it; nothing without a clip.
+void FitToClip(std::vector<Engine::Vec2>& a_ranges, float& a_clipLength, const Engine::AnimationClip* a_clip)
+{
+    if (a_clip == nullptr)
+        return;
+    a_clipLength = a_clip->Length;
+    ClampRanges(a_ranges, a_clipLength);
+}
 } // namespace
 
 Engine::Vec2 RangeAtPoint(float a_point, float a_clipLength)
@@ -86,7 +104,7 @@ std::vector<int> TagTrackBase::RangesWithin(float a_time) const
     if (a_time < 0.0f || a_time > m_clipLength)
         return found;
     for (int i = TagCount() - 1; i >= 0; --i)
-        if (m_tagPositions[static_cast<size_t>(i)].x < a_time && a_time < m_tagPositions[static_cast<size_t>(i)].y)
+        if (HoldsStrictly(m_tagPositions[static_cast<size_t>(i)], a_time))
             found.push_back(i);
     return found;
 }
@@ -97,11 +115,8 @@ std::vector<int> TagTrackBase::RangesOverlapping(float a_start, float a_end) con
     const float e = Engine::Clamp(a_end, 0.0f, m_clipLength);
     std::vector<int> found;
     for (int i = TagCount() - 1; i >= 0; --i)
-    {
-        const Engine::Vec2& r = m_tagPositions[static_cast<size_t>(i)];
-        if ((s < r.x && r.x < e) || (s < r.y && r.y < e) || (r.x < s && s < r.y))
+        if (Meets(m_tagPositions[static_cast<size_t>(i)], s, e))
             found.push_back(i);
-    }
     return found;
 }
 
@@ -116,13 +131,7 @@ void TagTrackBase::RemoveAllTags()
     Deselect();
 }
 
-void TagTrackBase::VerifyData(const Engine::AnimationClip* a_clip)
-{
-    if (a_clip == nullptr)
-        return;
-    m_clipLength = a_clip->Length;
-    ClampRanges(m_tagPositions, m_clipLength);
-}
+void TagTrackBase::VerifyData(const Engine::AnimationClip* a_clip) { FitToClip(m_tagPositions, m_clipLength, a_clip); }
 
 Engine::Vec2 TagTrackBase::GetTag(int a_index) const
 {
@@ -224,15 +233,14 @@ void TagTrack::RemoveTags(float a_time)
 {
     if (a_time < 0.0f || a_time > m_clipLength)
         return;
-    std::erase_if(m_tags, [a_time](const Engine::Vec2& a_r) { return a_r.x < a_time && a_time < a_r.y; });
+    std::erase_if(m_tags, [a_time](const Engine::Vec2& a_r) { return HoldsStrictly(a_r, a_time); });
 }
 
 void TagTrack::RemoveTags(float a_start, float a_end)
 {
     const float s = Engine::Clamp(a_start, 0.0f, m_clipLength);
     const float e = Engine::Clamp(a_end, 0.0f, m_clipLength);
-    std::erase_if(m_tags, [s, e](const Engine::Vec2& a_r)
-                  { return (s < a_r.x && a_r.x < e) || (s < a_r.y && a_r.y < e) || (a_r.x < s && s < a_r.y); });
+    std::erase_if(m_tags, [s, e](const Engine::Vec2& a_r) { return Meets(a_r, s, e); });
 }
 
 Engine::Vec2 TagTrack::GetTag(int a_index) const
@@ -277,13 +285,7 @@ void TagTrack::DeleteSelectedTag()
     Deselect();
 }
 
-void TagTrack::VerifyData(const Engine::AnimationClip* a_clip)
-{
-    if (a_clip == nullptr)
-        return;
-    m_clipLength = a_clip->Length;
-    ClampRanges(m_tags, m_clipLength);
-}
+void TagTrack::VerifyData(const Engine::AnimationClip* a_clip) { FitToClip(m_tags, m_clipLength, a_clip); }
 
 EventMarker::EventMarker() : Actions{0.2f}, Contacts{Kiv::EventContact{}} {}
 

@@ -51,6 +51,19 @@ std::unique_ptr<IComplexAnimData> CopyOf(const std::vector<Record>& a_records, i
 }
 } // namespace
 
+ClipReference ClipReference::Of(const AnimationClipRef& a_clip)
+{
+    ClipReference reference;
+    if (a_clip)
+    {
+        reference.Name = a_clip->Name;
+        reference.Length = a_clip->Length;
+        reference.IsLooping = a_clip->Looping;
+    }
+    reference.Clip = a_clip;
+    return reference;
+}
+
 const KivNativeAnimData* NativeAnimDataSet::Find(ETags a_tags) const
 {
     for (const auto& set : Sets)

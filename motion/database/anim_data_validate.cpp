@@ -66,19 +66,6 @@ void PoseRange(Checker& a_check, const Record& a_record, std::size_t a_poses, st
 }
 } // namespace
 
-ClipReference ClipReference::Of(const AnimationClipRef& a_clip)
-{
-    ClipReference reference;
-    if (a_clip)
-    {
-        reference.Name = a_clip->Name;
-        reference.Length = a_clip->Length;
-        reference.IsLooping = a_clip->Looping;
-    }
-    reference.Clip = a_clip;
-    return reference;
-}
-
 std::string KivAnimData::Validate() const
 {
     Checker check;

@@ -245,7 +245,7 @@ void PoseCost(const Search::PoseCostArgs& a_args)
     V weight[P];
     ForEach<P>([&](auto p) KIV_ALWAYS {
         constexpr BlockPart part = L::PartList[p];
-#pragma GCC unroll 4
+        #pragma GCC unroll 4
         for (int c = 0; c < 3; ++c)
         {
             want[p][c] = LoadRows(desired + part.Offset + c * part.Rows, 0);
@@ -272,8 +272,8 @@ void PoseCost(const Search::PoseCostArgs& a_args)
                              V rows = Broadcast(0.0f);
                              ForEach<P>([&](auto p) KIV_ALWAYS {
                                  constexpr BlockPart part = L::PartList[p];
-                         #pragma GCC unroll 4
-        for (int c = 0; c < 3; ++c)
+                                 #pragma GCC unroll 4
+                                 for (int c = 0; c < 3; ++c)
                                  {
                                      have[p][c] = LoadRows(a_pose + part.Offset + c * part.Rows, F);
                                      diff[p][c] = have[p][c] - want[p][c];
@@ -293,8 +293,8 @@ void PoseCost(const Search::PoseCostArgs& a_args)
                                  ForEach<L::ResultantCount>([&](auto r) KIV_ALWAYS {
                                      constexpr ResultantPart res = L::ResultantList[r];
                                      V squared = Broadcast(0.0f);
-                             #pragma GCC unroll 4
-        for (int c = 0; c < 3; ++c)
+                                     #pragma GCC unroll 4
+                                     for (int c = 0; c < 3; ++c)
                                      {
                                          const V travel =
                                              Shuffle<res.Source[0], res.Source[1], res.Source[2], res.Source[3]>(
@@ -325,7 +325,7 @@ void TrajectoryCost(const Search::TrajectoryCostArgs& a_args)
     V want[P][4];
     ForEach<P>([&](auto p) KIV_ALWAYS {
         constexpr BlockPart part = L::PartList[p];
-#pragma GCC unroll 4
+        #pragma GCC unroll 4
         for (int c = 0; c < 4; ++c)
         {
             want[p][c] = LoadRows(desired + part.Offset + c * part.Rows, 0);
@@ -341,13 +341,14 @@ void TrajectoryCost(const Search::TrajectoryCostArgs& a_args)
                              ForEach<P>([&](auto p) KIV_ALWAYS {
                                  constexpr BlockPart part = L::PartList[p];
                                  V diff[4];
-                         #pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c)
+                                 #pragma GCC unroll 4
+                                 for (int c = 0; c < 4; ++c)
                                  {
                                      diff[c] = LoadRows(a_pose + part.Offset + c * part.Rows, F) - want[p][c];
                                  }
-                                 // Rows without a point may hold anything; they are dropped before they are summed, and the
-                                 // two multipliers apply once to the sums over all parts.
+                                 // Rows without a point may hold anything; they are dropped before
+                                 // they are summed, and the two multipliers apply once to the sums
+                                 // over all parts.
                                  const V distance = Sqrt(diff[0] * diff[0] + diff[1] * diff[1] + diff[2] * diff[2]);
                                  const V angle = FoldAngle(diff[3]);
                                  distances = distances + Keep<part.RowMask>(distance);

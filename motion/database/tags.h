@@ -51,13 +51,6 @@ constexpr std::uint32_t Bits(E a_e)
 {
     return static_cast<std::uint32_t>(a_e);
 }
-// Bit a_index of the set, the index taken modulo 32.
-template <FlagSet E>
-constexpr E BitFlag(int a_index)
-{
-    return static_cast<E>(std::uint32_t{1} << (static_cast<unsigned>(a_index) & 31u));
-}
-
 // Required tags, favour tags, idle-set tags and traits. Bit i is named by entry i of the database's
 // name list for that use.
 enum class ETags : std::uint32_t

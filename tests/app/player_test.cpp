@@ -215,6 +215,48 @@ TEST_F(PlayerInFlat, ALedgeGivesEachLanding)
     }
 }
 
+// The player in Flat is the parkour runner: before a chest-high platform the jump key mantles onto
+// it, but under a low ceiling, where there is no room to stand up there, no move starts and the key
+// jumps as it does in the open.
+TEST_F(PlayerInFlat, TheJumpKeyMantlesOntoAPlatformButNotUnderALowCeiling)
+{
+    const struct
+    {
+        const char* name;
+        bool ceiling;
+        State first; // the first state after locomotion
+    } rows[] = {{"a platform", false, State::Parkour}, {"a platform under a low ceiling", true, State::JumpingFalling}};
+    float x = 0.0f;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const Vec3 start = Position();
+        // 1.6 m high and 3 m deep, its face 1.3 m ahead; the ceiling 2.3 m up over the way to it.
+        Run(BoxCommand{{start.x, 0.8f, start.z + 2.8f}, {3.0f, 1.6f, 3.0f}, 0.0f});
+        if (row.ceiling)
+            Run(BoxCommand{{start.x, 2.4f, start.z + 0.8f}, {3.0f, 0.2f, 1.0f}, 0.0f});
+        Frames(5);
+        Key("space", true);
+        Frames(2);
+        Key("space", false);
+        std::vector<State> states;
+        for (int frame = 0; frame < 210; ++frame)
+        {
+            Frames(1);
+            if (states.empty() || states.back() != m_character->currentState)
+                states.push_back(m_character->currentState);
+        }
+        ASSERT_FALSE(states.empty());
+        EXPECT_EQ(states.front(), row.first);
+        EXPECT_EQ(std::count(states.begin(), states.end(), State::Parkour), row.ceiling ? 0 : 1);
+        EXPECT_EQ(m_character->currentState, State::Locomotion);
+        EXPECT_NEAR(Position().y, row.ceiling ? 0.0f : 1.6f, 0.05f);
+        x += 20.0f;
+        m_character->controllerWrapper->SetPosition({x, 0.0f, 0.0f});
+        Frames(10);
+    }
+}
+
 // Hidden at any frame of a big jump and shown again, the player is in plain locomotion within 3 s
 // and runs with the stick.
 TEST_F(PlayerInFlat, AJumpInterruptedAtAnyFrameHandsControlBack)

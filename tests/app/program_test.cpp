@@ -82,7 +82,7 @@ TEST_F(Program, EveryProgramHelpsAndRefusesUnknownOptions)
     };
     const Case cases[] = {
         {"parkour", {"--scene", "--headless"}, {"--jump"}},
-        {"parkour-figures", {"folder", "--workers"}, {"--help-me"}},
+        {"parkour-figures", {"folder", "--workers", "--sheets"}, {"--help-me"}},
         {"parkour-figures", {}, {"--workers", "many"}},
         {"parkour-figures", {}, {"one", "two"}},
         {"parkour-bake", {"settings", "--output"}, {"s.json", "-o", "d.kivdb", "--fast"}},

@@ -206,6 +206,17 @@ TEST_F(MissionPlay, DeclineHidesTheGoalsAndClearsTheLevel)
     EXPECT_EQ(Requests("Show Interstitial"), 1);
 }
 
+// A countdown of no length accepts the offer as it opens.
+TEST_F(MissionPlay, AnOfferWithoutCountdownAcceptsAtOnce)
+{
+    Build(1);
+    Popup->GetComponent<AutoMissionAccept>()->animTime = 0.0f;
+    ASSERT_TRUE(RunUntil([&] { return Missions->isMissionRunning; }, 2 * k_second));
+    EXPECT_EQ(Missions->CurrentPhase(), MissionsManager::Phase::Accepted);
+    EXPECT_FALSE(Popup->ActiveSelf());
+    EXPECT_EQ(Scale(), 1.0f);
+}
+
 TEST_F(MissionPlay, AcceptanceSwitchStopsTheSecondInterstitial)
 {
     Build(1);

@@ -143,7 +143,9 @@ TEST_F(Pickups, SwitchAndEmoteDuringAJumpLeavePlayGoingOn)
     EXPECT_GT(Where().z, back.z + 2.0f);
 }
 
-TEST_F(Pickups, SwitchesToCharactersThatAreNotThereChangeNothing)
+// A switch trigger authored for a character the scene lacks offers the first one; the phone
+// panel's button for a missing character changes nothing.
+TEST_F(Pickups, SwitchesToCharactersThatAreNotThereFallBackOrChangeNothing)
 {
     Build(1000);
     Frames(1);
@@ -151,16 +153,23 @@ TEST_F(Pickups, SwitchesToCharactersThatAreNotThereChangeNothing)
     auto& offer = trigger.AddComponent<PlayerSwitch>();
     for (int id : {-1, 2, 40})
     {
+        Hub->SpawnNewPlyer(1);
+        ASSERT_EQ(Hub->currentPlayer.Get(), Second.Root);
+        trigger.SetActive(true);
         offer.playerId = id;
         Hub->triggerPlayer = &offer;
         Hub->PopupOn = true;
         Hub->Switch_Player();
         EXPECT_EQ(Hub->currentPlayer.Get(), Player.Root) << id;
+        EXPECT_TRUE(Player.Root->ActiveSelf()) << id;
+        EXPECT_FALSE(Second.Root->ActiveSelf()) << id;
+        EXPECT_EQ(Control->vzChar.Get(), Player.Character) << id;
         EXPECT_FALSE(Hub->PopupOn) << id;
-        EXPECT_TRUE(trigger.ActiveSelf()) << id;
+        EXPECT_FALSE(trigger.ActiveSelf()) << id;
         Hub->SpawnNewPlyer(id);
         EXPECT_EQ(Hub->currentPlayer.Get(), Player.Root) << id;
     }
+    EXPECT_EQ(Log.Count(Engine::LogLevel::Warning, "which is not in the scene"), 3);
 }
 
 TEST_F(Pickups, EnvironmentTriggerOpensItsPopup)

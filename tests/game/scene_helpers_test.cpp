@@ -1,6 +1,7 @@
 // The small scene components through real frames: each does its one job when the frame loop, a
 // pointer or a by-name call reaches it.
 
+#include "game/editor_attributes.h"
 #include "game/scene_helpers.h"
 
 #include "engine/animation/animator.h"
@@ -230,4 +231,39 @@ TEST_F(PressedLookTest, UIColorChnageShowsThePressedLookWhileHeld)
     Down(1, Vec2{10.0f, 10.0f}); // beside it
     EXPECT_FALSE(pressed.ActiveSelf());
     EXPECT_TRUE(normal.ActiveSelf());
+}
+
+TEST(StylishHeaderAttribute, HexToColorReadsHtmlColoursAndFallsBackToGreen)
+{
+    struct Row
+    {
+        const char* Text;
+        Vec4 Color;
+        bool Valid;
+    };
+    const Vec4 green{0.0f, 1.0f, 0.0f, 1.0f};
+    const Row rows[] = {
+        {"ff0000", {1.0f, 0.0f, 0.0f, 1.0f}, true},
+        {"#00FF0080", {0.0f, 1.0f, 0.0f, 128.0f / 255.0f}, true},
+        {"#f80", {1.0f, 136.0f / 255.0f, 0.0f, 1.0f}, true},
+        {"0000", {0.0f, 0.0f, 0.0f, 0.0f}, true},
+        {"zz", green, false},
+        {"#12345", green, false},
+        {"", green, false},
+        {"##ff0000", green, false},
+    };
+    for (const Row& row : rows)
+    {
+        LogCapture log;
+        const Vec4 color = StylishHeaderAttribute::HexToColor(row.Text);
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_NEAR(color[channel], row.Color[channel], 1e-6f) << row.Text << " channel " << channel;
+        EXPECT_EQ(log.Count(LogLevel::Warning, "Invalid color code provided. Defaulting to green."), row.Valid ? 0 : 1)
+            << row.Text;
+    }
+
+    const StylishHeaderAttribute header{"Moves", "#0000ff", "nope"};
+    EXPECT_EQ(header.header, "Moves");
+    EXPECT_EQ(header.startColor, (Vec4{0.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(header.endColor, green);
 }

@@ -110,6 +110,22 @@ TEST_F(EventIK, AWindowWithoutFadeInTakesItsTargetWhenItFirstActs)
     EXPECT_TRUE(std::isfinite(Host.IKPositionWeight(LimbGoal::LeftHand)));
 }
 
+// The event ended inside the window, so the window never saw its end; the clip's next play, at
+// another obstacle, reaches for that one.
+TEST_F(EventIK, AWindowCutShortMeasuresAfreshWhenItsClipReturns)
+{
+    const Engine::AnimationClip clip = Clip("Vault", 2.0f);
+    Follow(clip, Action(SubType::IK_HAND_BOTH, Target::TARGET_TYPE_LEDGE, 0.2f, 0.6f, 0.1f, 0.1f));
+    IK.ApplyWindows(0.4f, false, "");
+    EXPECT_EQ(Host.IKPosition(LimbGoal::LeftHand), Parkour.frontEdge);
+    IK.ZeroizeIK();
+
+    Parkour.frontEdge = {0.0f, 1.2f, 3.0f};
+    ASSERT_TRUE(IK.CheckCurrentClip(&clip));
+    IK.ApplyWindows(0.4f, false, "");
+    EXPECT_EQ(Host.IKPosition(LimbGoal::LeftHand), Parkour.frontEdge);
+}
+
 TEST_F(EventIK, AClipOfNoLengthMakesFiniteWindows)
 {
     const Engine::AnimationClip clip = Clip("Empty", 0.0f);

@@ -131,6 +131,12 @@ TEST_F(ParkourCheck, AnObstacleWithoutAFarFaceIsNoMove)
     TheRuntime.RunFrame();
     EXPECT_EQ(runner.Check(), "");
     EXPECT_FALSE(runner.Parkour->passingEvent.has_value());
+
+    // The older detection measures the same front and starts nothing.
+    runner.Parkour->newDetectionMethod = false;
+    runner.Parkour->DoParkourCheck(true);
+    EXPECT_EQ(runner.State(), VZCharacter::CharacterState::Locomotion);
+    EXPECT_FALSE(runner.Animator->IsEventPlaying());
 }
 
 TEST_F(ParkourCheck, OnlyGroundedCharactersTryAMove)

@@ -87,7 +87,8 @@ TEST_P(ParkourCutShort, GivesEverythingBack)
     ASSERT_TRUE(RunUntil(1.0f, [&] { return !runner.Gravity() && !runner.Collision(); }));
     EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0.2f);
     Cut(runner);
-    TheRuntime.RunFrame();
+    // Frames past the cut: nothing of the move may still run.
+    TheRuntime.RunFrames(5);
     EXPECT_EQ(runner.State(), State::Locomotion);
     EXPECT_TRUE(runner.Gravity());
     EXPECT_TRUE(runner.Collision());
@@ -96,6 +97,18 @@ TEST_P(ParkourCutShort, GivesEverythingBack)
 
 // The character hidden, the animator switched off, the ability destroyed.
 INSTANTIATE_TEST_SUITE_P(Ways, ParkourCutShort, ::testing::Values(0, 1, 2));
+
+TEST_F(ParkourExecution, ACharacterDestroyedInAMoveLeavesTimeRunning)
+{
+    Runner runner = AddRunner([](VZAbilityParkour& a_parkour) { a_parkour.debugEventsInSlowMotion = true; });
+    Obstacle("Box", 1.5f, 0.8f, 0.6f);
+    ASSERT_TRUE(runner.Parkour->DoParkourCheck(true));
+    ASSERT_TRUE(RunUntil(1.0f, [&] { return !runner.Gravity(); }));
+    TheWorld.Destroy(*runner.Root);
+    TheRuntime.RunFrames(5);
+    EXPECT_EQ(TheWorld.Find("Player"), nullptr);
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1.0f);
+}
 
 TEST_F(ParkourExecution, ASecondMoveTakesOverTheFirstsSavedGravityAndTimeScale)
 {
@@ -166,6 +179,22 @@ TEST_F(ParkourExecution, AMoveWithNothingToPlayChangesNothing)
     EXPECT_EQ(runner.State(), State::Locomotion);
     EXPECT_FALSE(runner.Animator->IsEventPlaying());
     EXPECT_EQ(started, 0);
+}
+
+// The database has no such event: the move passes through Parkour back to Locomotion in the one call.
+TEST_F(ParkourExecution, AnEventTheAnimatorCannotBeginEndsTheMoveAtOnce)
+{
+    Runner runner = AddRunner();
+    int started = 0, completed = 0;
+    runner.Parkour->onStart.Add([&] { ++started; });
+    runner.Parkour->onComplete.Add([&] { ++completed; });
+    runner.Parkour->ExecuteSpecificParkourEvent(
+        ParkourDefinition("Unknown", 99, VZAnimationEventType::parkour_mantle, 1.0f));
+    EXPECT_EQ(runner.State(), State::Locomotion);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(runner.Parkour->IsExecuting());
+    EXPECT_FALSE(runner.Parkour->executionCoroutine);
 }
 
 TEST_F(ParkourExecution, TheOlderDetectionPicksTheKindFromTheObstacle)

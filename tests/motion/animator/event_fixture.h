@@ -27,17 +27,24 @@ public:
 };
 
 // A looping 1.2 s walk and a 2 s vault, both straight ahead at 1 m/s, baked every 0.1 s. The
-// vault's marker puts its contacts on the root itself, at 1.0 s and 1.5 s of the clip, after a
-// 0.2 s windup; a follow-through of 0.2 s and a recovery of 0.3 s end it.
-inline std::shared_ptr<KivAnimData> BakeWalkAndVault()
+// vault's marker puts its contacts on the root itself, at a_contactTimes of the clip (1.0 s and
+// 1.5 s unless given), the first after a 0.3 s action that follows a 0.2 s windup; a
+// follow-through of 0.2 s and a recovery of 0.3 s end it.
+inline std::shared_ptr<KivAnimData> BakeWalkAndVault(const std::vector<float>& a_contactTimes = {1.0f, 1.5f})
 {
     using namespace KivEditor::Testing;
     std::shared_ptr<KivEditor::KivPreProcessData> settings = Settings();
     settings->m_eventNames = {"Vault"};
     Add(*settings, Composite(LineClip("Walk", 1.2f, 1.0f, true), true));
     auto vault = Composite(LineClip("Vault", 2.0f, 1.0f));
-    KivEditor::EventMarker marker(0, 1.0f, {EventContact{{0, 0, 1.0f}, 0.0f}, EventContact{{0, 0, 1.5f}, 0.0f}},
-                                  {0.3f, 0.5f}, 0.2f, 0.2f, 0.3f);
+    std::vector<EventContact> contacts;
+    std::vector<float> actions;
+    for (const float time : a_contactTimes)
+    {
+        actions.push_back(contacts.empty() ? 0.3f : time - contacts.back().Position.z);
+        contacts.push_back({{0, 0, time}, 0.0f});
+    }
+    KivEditor::EventMarker marker(0, a_contactTimes.front(), std::move(contacts), std::move(actions), 0.2f, 0.2f, 0.3f);
     marker.EventName = "Vault";
     vault->Events.push_back(marker);
     Add(*settings, vault);

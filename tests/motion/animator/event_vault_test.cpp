@@ -1,3 +1,4 @@
+#include "engine/core/clock.h"
 #include "tests/motion/animator/event_fixture.h"
 
 #include <cmath>
@@ -95,6 +96,57 @@ TEST_F(VaultStage, DisplacedContactsAreReachedAtTheirContactTimes)
         TheWorld.Destroy(Animator->GetObject());
         TheRuntime.RunFrame();
     }
+}
+
+// Between two contacts the warp table turns from one contact's root to the next. Wherever the
+// frames fall against the table's rows (contacts off the sixtieths, a time scale that is not one),
+// the root keeps to the clip's pace across each switch: no frame steps back toward the contact
+// just passed or jumps to the next.
+TEST_F(VaultStage, TheRootKeepsItsPaceAcrossEachContactSwitch)
+{
+    Database = BakeWalkAndVault({1.01f, 1.33f, 1.72f});
+    ASSERT_TRUE(Database);
+    ASSERT_EQ(Database->Events.size(), 1u);
+    for (const float timeScale : {1.0f, 0.8f, 0.65f})
+        for (const EEventWarpType warp : {EEventWarpType::Linear, EEventWarpType::Dynamic})
+        {
+            SCOPED_TRACE(testing::Message() << "time scale " << timeScale << ", warp " << int(warp));
+            AddRunner(EKivRootMotion::On);
+            WalkAhead();
+            Engine::Time::SetTimeScale(timeScale);
+            const Vec3 start = Root().Position();
+            // Each contact a little beyond where the clip would put it, so that warping works.
+            Vault->ClearContacts();
+            for (const float ahead : {0.55f, 0.9f, 1.32f})
+                Vault->AddEventContact(start + Vec3{0.0f, 0.0f, ahead}, 0.0f);
+            Vault->MotionWarpType = warp;
+            Vault->RotationWarpType = warp;
+            Vault->ContactCountToWarp = 3;
+            std::vector<int> reached;
+            Animator->OnEventContactReached().Add([&](int a_index) { reached.push_back(a_index); });
+            Animator->BeginEvent(Vault.get());
+            ASSERT_EQ(Animator->CurrentState(), EKivStates::Event);
+            float fastest = 0.0f;
+            float slowest = 1.0f;
+            Vec3 last = Root().Position();
+            for (int frame = 0; frame < 200 && Animator->IsEventPlaying() && reached.size() < 3; ++frame)
+            {
+                TheRuntime.RunFrame();
+                const float step = (Root().Position() - last).z / timeScale;
+                last = Root().Position();
+                fastest = std::max(fastest, step);
+                slowest = std::min(slowest, step);
+            }
+            EXPECT_EQ(reached, (std::vector<int>{1, 2, 0}));
+            // The clip's 1 m/s is 1.7 cm a frame and warping adds a millimetre or two. Reaching a
+            // contact puts the root on it, which takes back the part of that frame past it, but no
+            // frame stands still before a switch and catches up after it.
+            EXPECT_LT(fastest, 0.021f);
+            EXPECT_GT(slowest, 0.002f);
+            Engine::Time::SetTimeScale(1.0f);
+            TheWorld.Destroy(Animator->GetObject());
+            TheRuntime.RunFrame();
+        }
 }
 
 // Forced out mid-vault, the runner matches again at once: the vault reports no completion, and

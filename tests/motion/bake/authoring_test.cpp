@@ -154,9 +154,13 @@ TEST(BlendSpaces, RepairDropsMissingClipsBeforeUsingTheFirst)
     auto space = Engine::Asset::Create<KivBlendSpace>();
     space->m_clips = {nullptr, File(LineClip("Two seconds", 2.0f, 1.0f)), File(LineClip("One", 1.0f, 1.0f))};
     space->m_positions = {{0, 0}, {0.5f, 0}};
+    space->FavourTagTracks.emplace_back(Kiv::ETags::Tag1, 3.0f);
+    space->FavourTagTracks.back().AddTag(2.5f, 3.0f);
     space->VerifyData();
     ASSERT_EQ(space->m_clips.size(), 1u);
     EXPECT_EQ(space->m_clips.front()->Clip()->Name, "Two seconds");
+    // The tracks are fitted to the clip that came first, and that one was missing.
+    EXPECT_EQ(space->FavourTagTracks.back().Tags().front(), Engine::Vec2(2.5f, 3.0f));
     ASSERT_TRUE(space->Tracks.PoseFavourTrack);
     EXPECT_FLOAT_EQ(space->Tracks.PoseFavourTrack->ClipLength(), 2.0f);
     EXPECT_EQ(space->Tracks.EnableRootMotionTrack->Name(), "Enable Root Motion");

@@ -269,6 +269,46 @@ TEST(Bake, IdleSetsBakeEvenAfterOneThatCannot)
     EXPECT_EQ(data->IdleSets[1].PrimaryPoseIds.size(), 41u);
 }
 
+TEST(Bake, PoseLinksWrapAtTheEndsWhereTheClipLoops)
+{
+    // The entry's looping flag steers its sampling; the clip's own flag decides how it plays, and
+    // so whether the ends of its poses link to each other.
+    auto settings = Settings();
+    Add(*settings, Composite(LineClip("Clip loops", 1.0f, 1.0f, true), false));
+    Add(*settings, Composite(LineClip("Entry loops", 1.0f, 1.0f, false), true));
+    auto idle = Engine::Asset::Create<KivAnimationIdleSet>("Stand");
+    idle->PrimaryClip = File(LineClip("Stand", 0.5f, 0.0f, true));
+    idle->SecondaryClips = {File(LineClip("Look", 0.5f, 0.0f, true))};
+    settings->Entries.m_animIdleSets = {idle};
+    const auto data = Bake(*settings);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->ClipsData.size(), 2u);
+    ASSERT_EQ(data->IdleSets.size(), 1u);
+    struct Run
+    {
+        int First;
+        int Last;
+        bool Wraps;
+    };
+    const Kiv::IdleSetData& set = data->IdleSets[0];
+    const int look = set.SecondaryPoseIds.front();
+    const Run runs[] = {{data->ClipsData[0].StartPoseId, data->ClipsData[0].EndPoseId, true},
+                        {data->ClipsData[1].StartPoseId, data->ClipsData[1].EndPoseId, false},
+                        {set.PrimaryPoseIds.front(), set.PrimaryPoseIds.back(), true},
+                        {look, static_cast<int>(data->Poses.size()) - 1, true}};
+    for (const Run& run : runs)
+    {
+        SCOPED_TRACE(run.First);
+        ASSERT_LT(run.First + 1, run.Last);
+        const Kiv::PoseData& first = data->Poses[static_cast<size_t>(run.First)];
+        const Kiv::PoseData& last = data->Poses[static_cast<size_t>(run.Last)];
+        EXPECT_EQ(first.LastPoseId, run.Wraps ? run.Last : run.First);
+        EXPECT_EQ(last.NextPoseId, run.Wraps ? run.First : run.Last);
+        EXPECT_EQ(first.NextPoseId, run.First + 1);
+        EXPECT_EQ(last.LastPoseId, run.Last - 1);
+    }
+}
+
 TEST(Bake, UnbakeableSettingsGiveNoDatabase)
 {
     struct Case
