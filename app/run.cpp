@@ -4,6 +4,7 @@
 #include "app/host.h"
 #include "app/script.h"
 #include "content/scenes.h"
+#include "content/scenes/splash.h"
 #include "engine/core/clock.h"
 #include "engine/core/jobs.h"
 #include "engine/core/random.h"
@@ -85,6 +86,11 @@ int RunChecked(const Options& a_asked)
     if (script)
         player.emplace(std::move(*script), host.Commands);
 
+    // The first scene makes the objects that live through every scene; a run that starts further
+    // along the build order makes them first, so that the scene finds the same game manager, wallet,
+    // sound and ads. Scenes outside the build order stand alone.
+    if (const int index = world.Scenes().Info(scene)->BuildIndex; index > 0)
+        world.Build([&scene](Engine::World& a_world) { Content::BuildKeptObjects(a_world, scene); });
     if (!runtime.StartIn(scene))
         throw Error(fmt::format("scene '{}' could not be loaded", scene));
 

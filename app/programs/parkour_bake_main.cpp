@@ -1,13 +1,12 @@
 // Bakes a motion database from a settings asset: parkour-bake SETTINGS.json -o DATABASE
 
+#include "app/programs/command_line.h"
 #include "motion/bake/bake_file.h"
-
-#include <CLI/CLI.hpp>
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 int main(int argc, char** argv)
@@ -18,21 +17,8 @@ int main(int argc, char** argv)
                  "parkour-bake"};
     cli.add_option("settings", settings, "The settings asset (JSON); the files it names lie in its folder")->required();
     cli.add_option("-o,--output", database, "The database to write (binary stored form)")->required();
-    try
-    {
-        cli.parse(argc, argv);
-    }
-    catch (const CLI::Success& help)
-    {
-        return cli.exit(help);
-    }
-    catch (const CLI::ParseError& error)
-    {
-        std::string line = error.what();
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        std::fprintf(stderr, "%s (--help lists the options)\n", line.c_str());
-        return error.get_exit_code() != 0 ? error.get_exit_code() : 2;
-    }
+    if (const std::optional<int> status = App::ParseCommandLine(cli, argc, argv))
+        return *status;
     const Engine::Result<KivEditor::BakeFileSummary> baked = KivEditor::BakeSettingsFile(settings, database);
     if (!baked)
     {

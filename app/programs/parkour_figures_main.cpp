@@ -5,12 +5,15 @@
 
 #include "app/error.h"
 #include "app/locomotion_figures.h"
+#include "app/options.h"
 #include "app/parkour_sheets.h"
+#include "app/programs/command_line.h"
 
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 int main(int argc, char** argv)
@@ -18,15 +21,18 @@ int main(int argc, char** argv)
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "parkour-figures";
     int workers = 0;
     bool sheets = false;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--workers") == 0 && i + 1 < argc)
-            workers = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--sheets") == 0)
-            sheets = true;
-        else
-            folder = argv[i];
-    }
+    CLI::App cli{"Measures how the runner moves in Flat (speed, heading, toe slip, starts, stops, turns) from "
+                 "scripted runs of the game, and prints each figure against its limit.",
+                 "parkour-figures"};
+    cli.add_option("folder", folder, "Where the scripts and traces (or the sheets) go")->capture_default_str();
+    cli.add_option("--workers", workers, "Worker threads of the runs; 0: none")
+        ->capture_default_str()
+        ->check(App::WholeNumber(App::k_maxWorkers));
+    cli.add_flag("--sheets", sheets,
+                 "Draw a contact sheet of each parkour move in Playground instead, at the lowest and the highest "
+                 "obstacle of its kind, standing and running");
+    if (const std::optional<int> status = App::ParseCommandLine(cli, argc, argv))
+        return *status;
     try
     {
         if (sheets)

@@ -3,6 +3,7 @@
 // parkour-motion sheets FOLDER [--clip NAME...] [--capture FILE...] draws a contact sheet of every
 // clip (or those named), or of motion files shown on the body, to compare with.
 
+#include "app/programs/command_line.h"
 #include "content/body/characters.h"
 #include "content/body/skeleton.h"
 #include "content/motion/capture_view.h"
@@ -14,12 +15,11 @@
 #include "engine/animation/animation_import.h"
 #include "engine/core/asset_library.h"
 
-#include <CLI/CLI.hpp>
-
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace
@@ -112,21 +112,8 @@ int main(int argc, char** argv)
     sheets->add_option("--clip", only, "Only these clips, by name");
     std::vector<std::string> captures;
     sheets->add_option("--capture", captures, "Draw these motion files on the body instead");
-    try
-    {
-        cli.parse(argc, argv);
-    }
-    catch (const CLI::Success& help)
-    {
-        return cli.exit(help);
-    }
-    catch (const CLI::ParseError& error)
-    {
-        std::string line = error.what();
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        std::fprintf(stderr, "%s (--help lists the options)\n", line.c_str());
-        return error.get_exit_code() != 0 ? error.get_exit_code() : 2;
-    }
+    if (const std::optional<int> status = App::ParseCommandLine(cli, argc, argv))
+        return *status;
     if (*assets)
         return WriteAssets(folder);
     if (*calibrate)

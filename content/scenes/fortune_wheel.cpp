@@ -127,11 +127,13 @@ void BuildFortuneWheel(Engine::World& a_world)
     // Fast at first, slowing to a stop with no jolt.
     config.spinCurve = Engine::FloatCurve({{0.0f, 0.0f, 0.0f, 2.5f}, {1.0f, 1.0f, 0.0f, 0.0f}});
 
-    // The wheel, its stand and its pointer.
+    // The wheel, its stand and its pointer. The stand stands behind the rim and goes with it when the
+    // extra-spin offer hides the wheel; the hub turns with the face.
     Engine::Object& area = Placed(a_world, canvas, "WheelArea", {k_wheelSize, k_wheelSize}, k_wheelCentre);
-    Engine::Object& stand = Placed(a_world, area, "Stand", {300.0f, 260.0f}, {0.0f, 360.0f});
+    Engine::Object& body = Child(a_world, area, "WheelBody");
+    Engine::Object& stand = Placed(a_world, body, "Stand", {300.0f, 260.0f}, {0.0f, 360.0f});
     Rounded(stand, k_rim, 50.0f).RaycastTarget = false;
-    Engine::Object& rim = Child(a_world, area, "Rim");
+    Engine::Object& rim = Child(a_world, body, "Rim");
     Disc(rim, k_rim);
     Engine::Object& rimGold = Placed(a_world, rim, "RimGold", {k_wheelSize - 36.0f, k_wheelSize - 36.0f});
     Disc(rimGold, Engine::Rgb(0xb5651d));
@@ -142,7 +144,7 @@ void BuildFortuneWheel(Engine::World& a_world)
     Engine::Object& parts = Child(a_world, wheel, "Parts");
     BuildFace(a_world, wheel, parts);
 
-    Engine::Object& hub = Placed(a_world, area, "Hub", {170.0f, 170.0f});
+    Engine::Object& hub = Placed(a_world, wheel, "Hub", {170.0f, 170.0f});
     Disc(hub, k_gold);
     Disc(Placed(a_world, hub, "HubInner", {120.0f, 120.0f}), k_rim);
     IconImage(a_world, hub, Engine::Icon::Star, 80.0f, {0.0f, 0.0f}, k_gold);
@@ -233,7 +235,7 @@ void BuildFortuneWheel(Engine::World& a_world)
     fortune.wheelPartsParent = parts;
     fortune.lightsParent = lights;
     fortune.winParticles = win;
-    fortune.bgcirle = rim;
+    fortune.bgcirle = body;
     fortune.arrow = pointer;
     fortune.HandAnim = hand;
     fortune.obj = doubleButton.GetObject();

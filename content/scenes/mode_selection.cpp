@@ -34,8 +34,10 @@ void BuildModeSelection(Engine::World& a_world)
         Engine::Vec4 Color;
     };
     const Card cards[] = {
-        {"FREE RUN", "Roam the city at your own pace. Missions come to you.", Engine::Icon::Flag, k_orange},
-        {"CHALLENGE", "Race the clock from checkpoint to checkpoint.", Engine::Icon::Star, Engine::Rgb(0x8338ec)},
+        // Both modes are free runs with missions; they differ by where they are played.
+        {"ROOFTOPS", "Run the city rooftops by day. Missions come to you.", Engine::Icon::Flag, k_orange},
+        {"HARBOUR", "Evening at the harbour: piers, gangways and containers.", Engine::Icon::Star,
+         Engine::Rgb(0x8338ec)},
     };
     for (int mode = 0; mode < 2; ++mode)
     {

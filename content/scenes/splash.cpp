@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Content
 {
@@ -51,7 +52,7 @@ void MakeSoundManager(Engine::World& a_world)
 }
 
 // The manager carries the timer ad's countdown label on a canvas of its own, kept with it.
-void MakeGameManager(Engine::World& a_world)
+GameManager& MakeGameManager(Engine::World& a_world)
 {
     Engine::Object& object = a_world.CreateObject("GameManager");
     GameManager& manager = object.AddComponent<GameManager>();
@@ -64,6 +65,7 @@ void MakeGameManager(Engine::World& a_world)
     label.Bold = true;
     manager.LoadingAdText = label;
     panel.SetActive(false);
+    return manager;
 }
 
 void MakeTitle(Engine::World& a_world)
@@ -100,16 +102,31 @@ void MakeTitle(Engine::World& a_world)
     Engine::UiImage& fill = ProgressBar(a_world, canvas, 760.0f, 34.0f, 300.0f);
     canvas.AddComponent<SplashScene>().fillBar = fill;
 }
-} // namespace
 
-void BuildSplash(Engine::World& a_world)
+// The objects that live through every scene. Each removes itself when one is already kept.
+GameManager& MakeKeptObjects(Engine::World& a_world)
 {
     // The facade first: the game manager copies its timer-ad settings when it starts.
     Engine::Object& ads = a_world.CreateObject("Ads");
     ads.AddComponent<Game::AdsCalling>().adSdk = ads.AddComponent<Game::AdsManager>();
-    MakeGameManager(a_world);
+    GameManager& manager = MakeGameManager(a_world);
     a_world.CreateObject("Economy").AddComponent<Wd::Orrindale::Economy>();
     MakeSoundManager(a_world);
+    return manager;
+}
+} // namespace
+
+void BuildSplash(Engine::World& a_world)
+{
+    MakeKeptObjects(a_world);
     MakeTitle(a_world);
+}
+
+void BuildKeptObjects(Engine::World& a_world, std::string_view a_startScene)
+{
+    GameManager& manager = MakeKeptObjects(a_world);
+    // Nothing named a target before this loading scene: it leads on to the menu.
+    if (a_startScene == manager.scene.LoadingScene)
+        manager.nextSceneName = manager.scene.MainMenu;
 }
 } // namespace Content

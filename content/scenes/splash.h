@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace Engine
 {
 class World;
@@ -11,4 +13,9 @@ namespace Content
 // makes the objects that live through every scene (game manager, wallet, sound manager); later
 // copies of them remove themselves.
 void BuildSplash(Engine::World& a_world);
+
+// For a run that starts in a_startScene rather than in the splash: the objects that the splash makes
+// and that live through every scene (the ad facade and manager, the game manager, the wallet and the
+// sound manager). A loading scene started this way leads to the main menu.
+void BuildKeptObjects(Engine::World& a_world, std::string_view a_startScene);
 } // namespace Content

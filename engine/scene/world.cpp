@@ -60,6 +60,13 @@ Object& World::Instantiate(const Prefab& a_prefab, Transform* a_parent)
     return object;
 }
 
+void World::Build(const SceneBuilder& a_builder)
+{
+    BeginBuild();
+    a_builder(*this);
+    EndBuild();
+}
+
 Object* World::Find(std::string_view a_name, bool a_includeInactive) const
 {
     for (const auto& object : m_objects)

@@ -58,6 +58,9 @@ public:
     Object& Instantiate(const Prefab& a_prefab, const Vec3& a_position, const Quat& a_rotation,
                         Transform* a_parent = nullptr);
     Object& Instantiate(const Prefab& a_prefab, Transform* a_parent = nullptr);
+    // Runs a scene builder on the current scene, as a load would: what it makes wakes once it
+    // returns. For objects that must exist before a scene that is started directly.
+    void Build(const SceneBuilder& a_builder);
     // Destruction takes effect at the end of the frame (after a_delay seconds of game time), so a
     // caller may carry on. Destroying an object destroys its children and components.
     void Destroy(Object& a_object, float a_delay = 0.0f);

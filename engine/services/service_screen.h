@@ -41,7 +41,7 @@ struct Card
     std::string Text;
     CardRect Rect;
     bool Modal = false;
-    Vec4 Color{0.16f, 0.18f, 0.26f, 0.96f}; // sRGB with alpha
+    Vec4 Color{0.16f, 0.18f, 0.26f, 1.0f}; // sRGB with alpha; opaque, so that nothing behind shows through
     std::vector<CardButton> Buttons;
 };
 

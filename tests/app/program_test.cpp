@@ -70,6 +70,51 @@ TEST_F(Program, HelpListsTheOptions)
         EXPECT_THAT(outcome.Stdout, testing::HasSubstr(option));
 }
 
+// Each program of the build prints its usage for --help and refuses what it does not know with one
+// line and a failing status, before doing any work.
+TEST_F(Program, EveryProgramHelpsAndRefusesUnknownOptions)
+{
+    struct Case
+    {
+        std::string Program;
+        std::vector<std::string> Listed; // what the usage names
+        std::vector<std::string> Refused;
+    };
+    const Case cases[] = {
+        {"parkour", {"--scene", "--headless"}, {"--jump"}},
+        {"parkour-figures", {"folder", "--workers", "--sheets"}, {"--help-me"}},
+        {"parkour-figures", {}, {"--workers", "many"}},
+        {"parkour-figures", {}, {"one", "two"}},
+        {"parkour-bake", {"settings", "--output"}, {"s.json", "-o", "d.kivdb", "--fast"}},
+        {"parkour-motion", {"assets", "calibrate", "sheets"}, {"assets", "out", "--all"}},
+        {"parkour-motion", {}, {"draw"}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string program = std::string(PARKOUR_PROGRAM_DIR) + "/" + c.Program;
+        const std::string args = fmt::format("{} {}", c.Program, fmt::join(c.Refused, " "));
+        if (!c.Listed.empty())
+        {
+            const Outcome help =
+                WaitFor(Spawn({program, "--help"}, {}, Path("stdout"), Path("stderr")), Path("stdout"), Path("stderr"));
+            EXPECT_EQ(help.Status, 0) << c.Program;
+            EXPECT_THAT(help.Stdout, testing::HasSubstr("Usage: " + c.Program)) << c.Program;
+            for (const std::string& listed : c.Listed)
+                EXPECT_THAT(help.Stdout, testing::HasSubstr(listed)) << c.Program;
+        }
+        std::vector<std::string> argv = c.Refused;
+        argv.insert(argv.begin(), program);
+        const Outcome refused =
+            WaitFor(Spawn(argv, {}, Path("stdout"), Path("stderr")), Path("stdout"), Path("stderr"));
+        EXPECT_TRUE(refused.Exited) << args;
+        EXPECT_NE(refused.Status, 0) << args;
+        EXPECT_EQ(Lines(refused.Stderr).size(), 1u) << args << "\n" << refused.Stderr;
+        EXPECT_THAT(refused.Stderr, testing::HasSubstr("--help lists the options")) << args;
+        EXPECT_TRUE(refused.Stdout.empty()) << args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("out"))) << "a refused command line does no work";
+}
+
 TEST_F(Program, ABadRunEndsWithOneLineAndAFailingStatus)
 {
     Write("bad.txt", "# course\n0 stick 0 1\n\n12 key enter down\n");
