@@ -54,22 +54,46 @@ void AdsManager::CreateAdMobBanner2()
     isBanner2Hidden = false;
 }
 
+namespace
+{
+// Banner n of the first network, as its show and hide see it.
+struct TopBanner
+{
+    bool InUse;
+    const std::shared_ptr<Engine::BannerView>& View;
+    bool& Hidden;
+    Engine::AdPosition Position;
+};
+
+// Shows a created banner's view at its place; false when there is no view to show.
+bool ShowView(const TopBanner& a_banner)
+{
+    if (!a_banner.View)
+        return false;
+    a_banner.View->Show();
+    a_banner.View->SetPosition(a_banner.Position);
+    a_banner.Hidden = false;
+    return true;
+}
+
+void HideView(const TopBanner& a_banner)
+{
+    if (a_banner.InUse && a_banner.View)
+    {
+        a_banner.View->Hide();
+        a_banner.Hidden = true;
+    }
+}
+} // namespace
+
 void AdsManager::ShowAdMobBanner1()
 {
     if (!AdMobBannerADSwitch || !UseADMobBanner1)
         return;
     if (!isBanner1Created)
-    {
         CreateAdMobBanner1();
-        return;
-    }
-    if (admobBannerView1)
-    {
-        admobBannerView1->Show();
-        admobBannerView1->SetPosition(banner1Position);
-        isBanner1Hidden = false;
+    else if (ShowView({UseADMobBanner1, admobBannerView1, isBanner1Hidden, banner1Position}))
         HideADMobMediumRect();
-    }
 }
 
 void AdsManager::ShowAdMobBanner2()
@@ -77,35 +101,14 @@ void AdsManager::ShowAdMobBanner2()
     if (!AdMobBannerADSwitch || !UseADMobBanner2)
         return;
     if (!isBanner2Created)
-    {
         CreateAdMobBanner2();
-        return;
-    }
-    if (admobBannerView2)
-    {
-        admobBannerView2->Show();
-        admobBannerView2->SetPosition(banner2Position);
-        isBanner2Hidden = false;
-    }
+    else
+        ShowView({UseADMobBanner2, admobBannerView2, isBanner2Hidden, banner2Position});
 }
 
-void AdsManager::HideAdMobBanner1()
-{
-    if (UseADMobBanner1 && admobBannerView1)
-    {
-        admobBannerView1->Hide();
-        isBanner1Hidden = true;
-    }
-}
+void AdsManager::HideAdMobBanner1() { HideView({UseADMobBanner1, admobBannerView1, isBanner1Hidden, banner1Position}); }
 
-void AdsManager::HideAdMobBanner2()
-{
-    if (UseADMobBanner2 && admobBannerView2)
-    {
-        admobBannerView2->Hide();
-        isBanner2Hidden = true;
-    }
-}
+void AdsManager::HideAdMobBanner2() { HideView({UseADMobBanner2, admobBannerView2, isBanner2Hidden, banner2Position}); }
 
 void AdsManager::ShowAdmobTopBanners()
 {
