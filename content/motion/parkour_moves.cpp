@@ -148,7 +148,10 @@ MoveClip Onto(const std::string& a_name, bool a_running, const Authored& a_box)
     keys.push_back(knee);
     keys.push_back(Standing(kneel + 0.35f * s, f + 0.65f, h));
     const float length = keys.back().Time;
-    KivEditor::EventMarker marker = Marker(a_name, length, {hang}, {{0, h, f}}, hang - 0.15f, 0.3f);
+    // The move follows through until the knee is on the top: a run held on may take over from there,
+    // never while the body still hangs on the face.
+    const float upTop = kneel + 0.1f * s;
+    KivEditor::EventMarker marker = Marker(a_name, length, {hang}, {{0, h, f}}, hang - 0.15f, upTop - hang);
     return Finish(a_name, keys, marker, {reach - 0.05f, kneel});
 }
 
