@@ -1,5 +1,6 @@
 #include "content/motion/parkour_moves.h"
 
+#include "content/body/skeleton.h"
 #include "content/parkour_settings.h"
 
 #include <algorithm>
@@ -113,46 +114,129 @@ MoveClip Over(const std::string& a_name, bool a_running, const Authored& a_box, 
     return Finish(a_name, keys, marker, {plant.Time - 0.05f, t3 + 0.05f});
 }
 
-// Onto a platform: jump, hands on the edge, pull up, a knee on top and stand up there.
+// A key placed in the obstacle's space: the root, the hip joints' height and both ankles in metres
+// along z and up from the ground, rather than relative to the root as a key holds them.
+struct Placed
+{
+    float Time, Root, Rise, Hips, Lean;
+    Vec2 Left, Right; // ankle: z, height
+    float Arms, Elbow;
+    float LeftPitch, RightPitch; // degrees of toe up
+};
+
+// Toes pointed down while a foot hangs on the face, so that they stay out of it.
+constexpr float k_toesDown = -30.0f;
+
+MoveKey Place(const Placed& a_at)
+{
+    const auto local = [&a_at](Vec2 a_ankle) {
+        return Vec2{a_ankle.x - a_at.Root, a_ankle.y - a_at.Rise - k_ankleHeight};
+    };
+    MoveKey key = Pose(a_at.Time, a_at.Root, a_at.Rise + k_hipJointHeight - a_at.Hips, a_at.Lean, local(a_at.Left),
+                       local(a_at.Right), a_at.Arms, a_at.Elbow);
+    key.Rise = a_at.Rise;
+    key.LeftPitch = a_at.LeftPitch;
+    key.RightPitch = a_at.RightPitch;
+    return key;
+}
+
+// Onto a platform: jump, hands on the edge, pull up with the legs hanging along the face, bring the
+// leading knee up behind the face and the foot onto the top, rise on it and stand up there. The
+// legs stay behind the face until the knee is above the top, so that no knee or toe cuts the edge.
 MoveClip Onto(const std::string& a_name, bool a_running, const Authored& a_box)
 {
     const float h = a_box.Height;
     const float f = a_box.Front;
     const float s = a_running ? 1.0f : 1.4f;
-    const float reach = 0.25f * s, hang = 0.45f * s, pull = hang + 0.3f * s, kneel = pull + 0.25f * s;
+    const float reach = 0.25f * s, hang = 0.45f * s, pull = hang + 0.2f * s, press = pull + 0.12f * s,
+                kneeUp = press + 0.12f * s, step = kneeUp + 0.11f * s, up = step + 0.12f * s;
+    // Hanging with the hips a metre below the top, never above standing on the ground.
+    const float hangHips = std::max(k_hipJointHeight, h - 1.0f);
+    const float hangFeet = std::max(0.0f, hangHips - 0.82f) + k_ankleHeight;
+    const float hanging = hangFeet > k_ankleHeight + 0.05f ? k_toesDown : 0.0f;
     std::vector<MoveKey> keys;
     keys.push_back(a_running ? Running(0.0f, 0.0f) : Standing(0.0f, 0.0f));
     keys.push_back(Pose(reach, f - 0.75f, 0.15f, 15.0f, {0.15f, 0.0f}, {-0.15f, 0.05f}, 60.0f, 30.0f));
-    // Hanging from the edge with a foot against the wall: hips a metre below the top.
-    const float hangLift = std::max(0.0f, h - 1.0f - 0.95f);
-    // The legs nearly straight, so that the knees stay out of the wall.
-    MoveKey hanging = Pose(hang, f - 0.35f, -hangLift, 5.0f, {0.1f, std::max(0.1f, h - 1.6f)},
-                           {-0.05f, std::max(0.0f, h - 1.75f)}, 165.0f, 15.0f);
-    hanging.LeftPitch = 20.0f;
-    keys.push_back(hanging);
-    // Chest over the edge, the feet against the wall below it.
-    MoveKey over = Pose(pull, f - 0.25f, -(h - 0.85f), 50.0f, {-0.15f, h - 0.5f}, {-0.2f, h - 0.65f}, 25.0f, 40.0f);
-    keys.push_back(over);
-    // The hips stay behind the face while the leading foot comes up over the edge and the other
-    // pushes against the wall below it.
-    // The root has climbed half way by then; hips and feet are placed as if it had not.
-    const float climbed = 0.5f * h;
-    MoveKey step = Pose((pull + kneel) * 0.5f, f - 0.15f, climbed - (h - 0.75f), 40.0f, {0.15f, h + 0.15f - climbed},
-                        {-0.1f, h - 0.45f - climbed}, 22.0f, 35.0f);
-    step.Rise = climbed;
-    keys.push_back(step);
-    // Over the top, kneeling on the trailing leg, its shin along the top.
-    MoveKey knee = Pose(kneel, f + 0.3f, 0.45f, 30.0f, {0.25f, 0.0f}, {-0.35f, 0.08f}, 20.0f, 30.0f);
-    knee.Rise = h;
-    knee.RightPitch = 0.0f;
-    keys.push_back(knee);
-    keys.push_back(Standing(kneel + 0.35f * s, f + 0.65f, h));
+    keys.push_back(Place({hang,
+                          f - 0.45f,
+                          0.0f,
+                          hangHips,
+                          5.0f,
+                          {f - 0.3f, hangFeet},
+                          {f - 0.4f, hangFeet + 0.03f},
+                          165.0f,
+                          15.0f,
+                          hanging,
+                          hanging}));
+    // Chest over the edge, pressing on the top, the legs straight down the face.
+    keys.push_back(Place({pull,
+                          f - 0.3f,
+                          0.0f,
+                          h,
+                          50.0f,
+                          {f - 0.3f, h - 0.8f},
+                          {f - 0.35f, h - 0.82f},
+                          25.0f,
+                          40.0f,
+                          k_toesDown,
+                          k_toesDown}));
+    // Pressed up on straight arms, the legs still straight, until the hips are well above the top:
+    // only then can a knee bend without reaching into the face below it. The root climbs with the
+    // body from here.
+    keys.push_back(Place({press,
+                          f - 0.25f,
+                          0.3f * h,
+                          h + 0.45f,
+                          55.0f,
+                          {f - 0.3f, h - 0.38f},
+                          {f - 0.33f, h - 0.4f},
+                          10.0f,
+                          5.0f,
+                          k_toesDown,
+                          k_toesDown}));
+    // The leading knee up, its foot just behind the face.
+    keys.push_back(Place({kneeUp,
+                          f - 0.2f,
+                          0.5f * h,
+                          h + 0.5f,
+                          45.0f,
+                          {f - 0.15f, h + 0.05f},
+                          {f - 0.3f, h - 0.34f},
+                          15.0f,
+                          15.0f,
+                          0.0f,
+                          k_toesDown}));
+    // The leading foot on the top, the trailing leg straight down the face.
+    keys.push_back(Place({step,
+                          f - 0.05f,
+                          0.75f * h,
+                          h + 0.55f,
+                          40.0f,
+                          {f + 0.12f, h + k_ankleHeight},
+                          {f - 0.25f, h - 0.3f},
+                          20.0f,
+                          30.0f,
+                          0.0f,
+                          k_toesDown}));
+    // Up on the leading leg; the trailing foot comes over the edge with its knee above the top.
+    keys.push_back(Place({up,
+                          f + 0.3f,
+                          h,
+                          h + 0.72f,
+                          25.0f,
+                          {f + 0.12f, h + k_ankleHeight},
+                          {f - 0.1f, h + 0.15f},
+                          20.0f,
+                          30.0f,
+                          0.0f,
+                          0.0f}));
+    keys.push_back(Standing(up + 0.3f * s, f + 0.65f, h));
     const float length = keys.back().Time;
-    // The move follows through until the knee is on the top: a run held on may take over from there,
-    // never while the body still hangs on the face.
-    const float upTop = kneel + 0.1f * s;
+    // The move follows through until the body is up on the top: a run held on may take over from
+    // there, never while the body still hangs on the face.
+    const float upTop = up + 0.05f * s;
     KivEditor::EventMarker marker = Marker(a_name, length, {hang}, {{0, h, f}}, hang - 0.15f, upTop - hang);
-    return Finish(a_name, keys, marker, {reach - 0.05f, kneel});
+    return Finish(a_name, keys, marker, {reach - 0.05f, up});
 }
 
 Authored Obstacle(Kind a_kind, bool a_running)
