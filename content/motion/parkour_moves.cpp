@@ -140,7 +140,7 @@ MoveClip Over(const std::string& a_name, bool a_running, const Authored& a_box, 
     hands.Rise = flight;
     keys.push_back(hands);
     MoveKey clear =
-        Pose(t2, back, flight - lift, 25.0f, {0.35f, h + 0.2f - flight}, {0.3f, h + 0.3f - flight}, 45.0f, 20.0f);
+        Pose(t2, back, flight - lift, 25.0f, {0.35f, h + 0.25f - flight}, {0.3f, h + 0.5f - flight}, 45.0f, 20.0f);
     clear.Rise = flight;
     keys.push_back(clear);
     MoveKey down = Pose(t3, land, 0.14f, 15.0f, {0.1f, 0.0f}, {-0.15f, 0.08f}, 20.0f, 35.0f);
