@@ -180,8 +180,10 @@ MoveClip Onto(const std::string& a_name, bool a_running, const Authored& a_box)
     std::vector<MoveKey> keys;
     keys.push_back(a_running ? Running(0.0f, 0.0f) : Standing(0.0f, 0.0f));
     keys.push_back(Pose(reach, f - 0.75f, 0.15f, 15.0f, {0.15f, 0.0f}, {-0.15f, 0.05f}, 60.0f, 30.0f));
-    keys.push_back(Place(hang, f - 0.45f, hangRise, hangHips, 5.0f, {f - 0.3f, hangFeet}, {f - 0.4f, hangFeet + 0.03f},
-                         hangArms, 15.0f, hanging, hanging));
+    // Hanging off the ground, the body close to the face and the feet on it.
+    const float close = std::clamp((hangFeet - floor) / 0.4f, 0.0f, 1.0f) * 0.15f;
+    keys.push_back(Place(hang, f - 0.45f + close, hangRise, hangHips, 5.0f, {f - 0.3f + close, hangFeet},
+                         {f - 0.4f + close, hangFeet + 0.03f}, hangArms, 15.0f, hanging, hanging));
     // Chest over the edge, pressing on the top, the legs straight down the face.
     // Over a top below the hips the trunk bows down to it, the knees bent and the hips kept back from
     // the face, and the arms straight down to the top.
