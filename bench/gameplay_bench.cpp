@@ -1,6 +1,7 @@
 // The rooftop district through the program's own layers at 1280×720 off screen, its crowd walking
 // and the in-game screen over it: a frame without drawing (as a headless run steps), a drawn frame
-// (as a shown window draws every frame) at two quality levels, and loading the scene. Each reports the process's
+// (as a shown window draws every frame) at each quality level, with the CPU time of every thread of the
+// process per frame, and loading the scene. Each reports the process's
 // resident memory.
 
 #include "app/host.h"
@@ -106,5 +107,6 @@ BENCHMARK(GameplayFrameDrawn)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(GameplayLoad)->Name("gameplay_load")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Content
@@ -27,6 +28,10 @@ constexpr int k_facadePicture = 1;
 constexpr int k_gridPicture = 2;
 constexpr int k_flatGround = 3;      // plain, and too low to cast a shadow on anything
 constexpr float k_facadeTile = 4.0f; // metres of wall that one window of the picture covers
+// Metres along a side of the blocks that meshes are gathered by: small enough for the view and the
+// shadow map to leave most of a district out, large enough to keep draws few.
+constexpr float k_blockSize = 24.0f;
+constexpr float k_streetTile = 50.0f; // the street is laid in tiles, so that it is gathered by block too
 constexpr int k_facadePixels = 64;
 
 // One storey's bay of wall: the wall in white (the material's colour shows through), a dark pane
@@ -112,7 +117,7 @@ CourseBuilder::CourseBuilder(Engine::World& a_world, CourseLook a_look, float a_
 {
 }
 
-Engine::MeshData& CourseBuilder::Batch(const Vec4& a_color, bool a_lit, int a_picture)
+Engine::MeshData& CourseBuilder::Batch(const Vec4& a_color, bool a_lit, int a_picture, const Vec3& a_at)
 {
     Gathered& batch = m_batches[Key(a_color, a_lit, a_picture)];
     if (!batch.Material)
@@ -133,7 +138,8 @@ Engine::MeshData& CourseBuilder::Batch(const Vec4& a_color, bool a_lit, int a_pi
         else if (a_picture == k_flatGround)
             batch.Material->CastsShadow = false;
     }
-    return batch.Mesh;
+    const std::pair block{int(std::floor(a_at.x / k_blockSize)), int(std::floor(a_at.z / k_blockSize))};
+    return batch.Blocks[block];
 }
 
 void CourseBuilder::AddMapShape(const Vec3& a_centre, const Vec3& a_size, float a_yaw, const Vec4& a_color)
@@ -151,12 +157,12 @@ Engine::Object& CourseBuilder::Building(const Vec2& a_centre, const Vec2& a_size
     building.AddComponent<Engine::BoxCollider>().SetSize({a_size.x, height, a_size.y});
     m_walkable.AddBox({centre, {a_size.x, height, a_size.y}, Engine::QuatIdentity()});
 
-    Engine::MeshData& walls = Batch(a_facade, true, a_windows ? k_facadePicture : k_plain);
+    Engine::MeshData& walls = Batch(a_facade, true, a_windows ? k_facadePicture : k_plain, centre);
     const std::size_t first = walls.Positions.size();
     walls.Append(Walls({a_size.x, height, a_size.y}), Engine::Compose(centre, Engine::QuatIdentity()));
     WorldUvs(walls, first, k_facadeTile);
     // The roof is the course's ground: the grid, a hair above the box's own top.
-    Engine::MeshData& roof = Batch(m_look.Roof, true, k_gridPicture);
+    Engine::MeshData& roof = Batch(m_look.Roof, true, k_gridPicture, centre);
     const std::size_t roofFirst = roof.Positions.size();
     roof.Append(Engine::Primitives::Plane(a_size),
                 Engine::Compose({a_centre.x, a_roof + 0.005f, a_centre.y}, Engine::QuatIdentity()));
@@ -173,7 +179,7 @@ Engine::Object& CourseBuilder::Block(const std::string& a_name, const Vec3& a_fo
     block.GetTransform().SetPositionAndRotation(centre, Yaw(a_yaw));
     block.AddComponent<Engine::BoxCollider>().SetSize(a_size);
     m_walkable.AddBox({centre, a_size, Yaw(a_yaw)});
-    Batch(a_color, true, k_plain).Append(Engine::Primitives::Box(a_size), Engine::Compose(centre, Yaw(a_yaw)));
+    Batch(a_color, true, k_plain, centre).Append(Engine::Primitives::Box(a_size), Engine::Compose(centre, Yaw(a_yaw)));
     if (a_onMap)
         AddMapShape(centre, a_size, a_yaw, m_look.MapProp);
     return block;
@@ -205,7 +211,7 @@ Engine::Object& CourseBuilder::Obstacle(const Vec3& a_foot, const Vec3& a_size, 
 
 void CourseBuilder::Shape(const Engine::MeshData& a_mesh, const Engine::Mat4& a_place, const Vec4& a_color, bool a_lit)
 {
-    Batch(a_color, a_lit, k_plain).Append(a_mesh, a_place);
+    Batch(a_color, a_lit, k_plain, Vec3(a_place[3])).Append(a_mesh, a_place);
 }
 
 Engine::Object& CourseBuilder::Column(const std::string& a_name, const Vec3& a_foot, float a_radius, float a_height,
@@ -228,7 +234,7 @@ Engine::Object& CourseBuilder::Column(const std::string& a_name, const Vec3& a_f
 void CourseBuilder::Skyline(const Vec2& a_centre, const Vec2& a_size, float a_height, const Vec4& a_color)
 {
     const Vec3 centre{a_centre.x, m_street + a_height * 0.5f, a_centre.y};
-    Engine::MeshData& walls = Batch(a_color, true, k_facadePicture);
+    Engine::MeshData& walls = Batch(a_color, true, k_facadePicture, centre);
     const std::size_t first = walls.Positions.size();
     walls.Append(Walls({a_size.x, a_height, a_size.y}), Engine::Compose(centre, Engine::QuatIdentity()));
     WorldUvs(walls, first, k_facadeTile);
@@ -241,9 +247,15 @@ Engine::Object& CourseBuilder::FallFloor(float a_size)
     MarkFallFloor(floor);
     floor.GetTransform().SetPosition({0.0f, m_street - depth * 0.5f, 0.0f});
     floor.AddComponent<Engine::BoxCollider>().SetSize({a_size, depth, a_size});
-    Batch(m_look.Street, true, k_flatGround)
-        .Append(Engine::Primitives::Plane(Vec2{a_size}),
-                Engine::Compose({0.0f, m_street, 0.0f}, Engine::QuatIdentity()));
+    const int tiles = std::max(1, int(std::ceil(a_size / k_streetTile)));
+    const float tile = a_size / float(tiles);
+    for (int i = 0; i < tiles; ++i)
+        for (int j = 0; j < tiles; ++j)
+        {
+            const Vec3 at{(float(i) + 0.5f) * tile - a_size * 0.5f, m_street, (float(j) + 0.5f) * tile - a_size * 0.5f};
+            Batch(m_look.Street, true, k_flatGround, at)
+                .Append(Engine::Primitives::Plane(Vec2{tile}), Engine::Compose(at, Engine::QuatIdentity()));
+        }
     return floor;
 }
 
@@ -265,14 +277,15 @@ void CourseBuilder::Finish()
 {
     Engine::Object& course = m_world.CreateObject("Course");
     for (auto& [key, batch] : m_batches)
-    {
-        if (batch.Mesh.Positions.empty())
-            continue;
-        Engine::Object& part = m_world.CreateObject("CoursePart", &course.GetTransform());
-        auto& renderer = part.AddComponent<Engine::MeshRenderer>();
-        renderer.Mesh = Engine::MakeMesh(std::move(batch.Mesh));
-        renderer.SetSharedMaterial(batch.Material);
-    }
+        for (auto& [block, mesh] : batch.Blocks)
+        {
+            if (mesh.Positions.empty())
+                continue;
+            Engine::Object& part = m_world.CreateObject("CoursePart", &course.GetTransform());
+            auto& renderer = part.AddComponent<Engine::MeshRenderer>();
+            renderer.Mesh = Engine::MakeMesh(std::move(mesh));
+            renderer.SetSharedMaterial(batch.Material);
+        }
     m_batches.clear();
 }
 

@@ -4,8 +4,9 @@
 // that stand on them, props and landmarks, the street far below that counts as a fall, the links
 // the crowd jumps across, the spawn points and the minimap's footprints.
 //
-// Solid things are colliders of their own, but their meshes are gathered by material and drawn as
-// one mesh each, so that a district of a few hundred boxes costs a handful of draws.
+// Solid things are colliders of their own, but their meshes are gathered by material and by block
+// of ground and drawn as one mesh each, so that a district of a few hundred boxes costs a few dozen
+// draws while what lies behind the camera or outside the sun's view of it is still left out.
 
 #include "engine/core/math.h"
 #include "engine/navigation/nav_mesh.h"
@@ -83,18 +84,19 @@ public:
     const std::vector<Engine::Transform*>& SpawnPoints() const { return m_spawnPoints; }
     const std::vector<Engine::MapShape>& MapShapes() const { return m_shapes; }
 
-    // Draws what was gathered: one renderer per material under an object named "Course".
+    // Draws what was gathered: one renderer per material and block under an object named "Course".
     void Finish();
 
 private:
-    Engine::MeshData& Batch(const Engine::Vec4& a_color, bool a_lit, int a_picture);
+    // The mesh gathering a_color's pieces in the block of ground around a_at.
+    Engine::MeshData& Batch(const Engine::Vec4& a_color, bool a_lit, int a_picture, const Engine::Vec3& a_at);
     void AddMapShape(const Engine::Vec3& a_centre, const Engine::Vec3& a_size, float a_yaw,
                      const Engine::Vec4& a_color);
 
     struct Gathered
     {
         Engine::MaterialPtr Material;
-        Engine::MeshData Mesh;
+        std::map<std::pair<int, int>, Engine::MeshData> Blocks; // by block along x and z
     };
     Engine::World& m_world;
     CourseLook m_look;

@@ -99,17 +99,24 @@ Vec2 Sprite::Size() const
 
 void Renderer::State::CreateObjects()
 {
-    const bool built =
-        Surface.Build("surface", Shaders::k_surfaceVertex, Shaders::k_surfaceFragment) &&
-        SkinnedSurface.Build("skinned surface", Shaders::k_surfaceVertex, Shaders::k_surfaceFragment,
-                             "#define SKINNED 1") &&
-        Depth_.Build("depth", Shaders::k_surfaceVertex, Shaders::k_depthFragment, "#define DEPTH_ONLY 1") &&
+    bool built = true;
+    for (const bool skinned : {false, true})
+        for (const bool pictured : {false, true})
+            built =
+                built &&
+                Surfaces[skinned][pictured].Build(
+                    fmt::format("{}surface{}", skinned ? "skinned " : "", pictured ? " with a picture" : ""),
+                    Shaders::k_surfaceVertex, Shaders::k_surfaceFragment,
+                    fmt::format("{}{}", skinned ? "#define SKINNED 1\n" : "", pictured ? "#define PICTURE 1\n" : ""));
+    built =
+        built && Depth_.Build("depth", Shaders::k_surfaceVertex, Shaders::k_depthFragment, "#define DEPTH_ONLY 1") &&
         SkinnedDepth.Build("skinned depth", Shaders::k_surfaceVertex, Shaders::k_depthFragment,
                            "#define DEPTH_ONLY 1\n#define SKINNED 1") &&
         Sky.Build("sky", Shaders::k_skyVertex, Shaders::k_skyFragment) &&
         Quads.Build("quads", Shaders::k_quadVertex, Shaders::k_quadFragment) &&
         Lines.Build("lines", Shaders::k_lineVertex, Shaders::k_lineFragment) &&
-        ScreenProgram.Build("screen", Shaders::k_screenVertex, Shaders::k_screenFragment);
+        ScreenShapes.Build("screen shapes", Shaders::k_screenVertex, Shaders::k_screenFragment, "#define SHAPES 1") &&
+        ScreenPictures.Build("screen pictures", Shaders::k_screenVertex, Shaders::k_screenFragment);
     if (!built)
         Log::Error("Renderer: shaders failed to build; frames will be incomplete");
 
@@ -243,8 +250,10 @@ void Renderer::State::EnsureTargets()
         {
             glGenTextures(1, &ShadowMap);
             glBindTexture(GL_TEXTURE_2D, ShadowMap);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowResolution, ShadowResolution, 0,
-                         GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+            // Sixteen bits resolve the map's depth range to millimetres and halve what each
+            // lookup reads.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, ShadowResolution, ShadowResolution, 0,
+                         GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

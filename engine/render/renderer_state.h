@@ -169,7 +169,10 @@ struct Renderer::State
     int ShadowResolution = 0;
     GLuint ShadowFbo = 0, ShadowMap = 0;
 
-    Gl::Program Surface, SkinnedSurface, Depth_, SkinnedDepth, Sky, Quads, Lines, ScreenProgram;
+    // Surfaces by [skinned][pictured]: a software rasteriser runs every branch of a shader, so a
+    // material without a picture gets a program that never samples one.
+    Gl::Program Surfaces[2][2];
+    Gl::Program Depth_, SkinnedDepth, Sky, Quads, Lines, ScreenShapes, ScreenPictures;
     GLuint SkyVao = 0, SkyVbo = 0;
     GLuint StreamVao = 0, StreamVbo = 0; // quads
     GLuint LineVao = 0, LineVbo = 0;

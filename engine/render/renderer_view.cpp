@@ -155,7 +155,9 @@ void Renderer::State::DrawSurfaces(const std::vector<const MeshItem*>& a_items, 
     for (const MeshItem* item : a_items)
     {
         const bool skinned = item->SkinOffset >= 0;
-        Gl::Program& program = skinned ? SkinnedSurface : Surface;
+        const Material& material = *item->Material;
+        const bool pictured = material.Picture && !material.Picture->Picture().Empty();
+        Gl::Program& program = Surfaces[skinned][pictured];
         if (&program != current)
         {
             current = &program;
@@ -165,13 +167,10 @@ void Renderer::State::DrawSurfaces(const std::vector<const MeshItem*>& a_items, 
             SetMat4(program.Uniform("u_shadowMatrix"), a_shadowMatrix);
             SetVec3(program.Uniform("u_cameraPosition"), a_camera.Position);
             glUniform1f(program.Uniform("u_shadowOn"), a_shadows ? 1.0f : 0.0f);
-            glUniform2f(program.Uniform("u_shadowTexel"), 1.0f / float(std::max(ShadowResolution, 1)),
-                        1.0f / float(std::max(ShadowResolution, 1)));
             glUniform1f(program.Uniform("u_shadowNormalOffset"), a_texelWorld * 1.5f);
             glUniform1i(program.Uniform("u_picture"), 0);
             glUniform1i(program.Uniform("u_shadowMap"), 1);
         }
-        const Material& material = *item->Material;
         const GpuMesh* gpu = Upload(item->Mesh);
         SetMat4(program.Uniform("u_model"), item->World);
         const Mat3 normalMatrix = glm::transpose(glm::inverse(Mat3(item->World)));
@@ -180,8 +179,11 @@ void Renderer::State::DrawSurfaces(const std::vector<const MeshItem*>& a_items, 
         glUniform4f(program.Uniform("u_color"), color.r, color.g, color.b, color.a);
         glUniform1i(program.Uniform("u_lit"), material.Lit ? 1 : 0);
         glUniform1i(program.Uniform("u_fogged"), material.Fogged ? 1 : 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(material.Picture));
+        if (pictured)
+        {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, TextureFor(material.Picture));
+        }
         if (skinned)
             SetSkin(program, *item);
         glBindVertexArray(gpu->Vao);

@@ -161,9 +161,13 @@ void Renderer::State::DrawScreen()
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    ScreenProgram.Use();
-    glUniform2f(ScreenProgram.Uniform("u_screenSize"), float(Width), float(Height));
-    glUniform1i(ScreenProgram.Uniform("u_picture"), 0);
+    for (Gl::Program* program : {&ScreenPictures, &ScreenShapes})
+    {
+        program->Use();
+        glUniform2f(program->Uniform("u_screenSize"), float(Width), float(Height));
+        glUniform1i(program->Uniform("u_picture"), 0);
+    }
+    bool shapes = true; // the program in use
     glBindVertexArray(ScreenVao);
     glBindBuffer(GL_ARRAY_BUFFER, ScreenVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(layer.Vertices.size() * sizeof(ScreenVertex)), layer.Vertices.data(),
@@ -173,7 +177,7 @@ void Renderer::State::DrawScreen()
     {
         if (batch.Count == 0)
             continue;
-        GLuint texture = White;
+        GLuint texture = 0;
         if (batch.Text)
         {
             const TextTexture* text = TextFor(*batch.Text);
@@ -183,7 +187,13 @@ void Renderer::State::DrawScreen()
         }
         else if (batch.Picture)
             texture = TextureFor(batch.Picture);
-        glBindTexture(GL_TEXTURE_2D, texture);
+        if (shapes != (texture == 0))
+        {
+            shapes = texture == 0;
+            (shapes ? ScreenShapes : ScreenPictures).Use();
+        }
+        if (texture)
+            glBindTexture(GL_TEXTURE_2D, texture);
         glDrawArrays(GL_TRIANGLES, GLint(batch.First), GLsizei(batch.Count));
         ++Counting.DrawCalls;
         Counting.Triangles += int(batch.Count / 3);

@@ -31,8 +31,11 @@ namespace
     "}\n"
 } // namespace
 
-// The fog's colour (the sky behind the point) changes slowly across a surface: it is found at the
-// corners and blended, which spares every pixel the sky's curves.
+// Lighting and the fog's colour are found at the corners and blended across a surface: the course
+// is made of flat faces, on which the sun's facing is the same at every corner, and the sky behind a
+// point changes slowly across one. Each pixel only looks up its shadow and its picture and measures
+// its distance for the fog (which a blend of the corners' distances would overstate across a large
+// face).
 const char* const k_surfaceVertex = "precision highp float;\n" SKY_FUNCTIONS R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -45,13 +48,17 @@ uniform vec4 u_skin[192]; // three rows of each joint's matrix
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProjection;
-uniform mat4 u_shadowMatrix;
+uniform mat4 u_shadowMatrix; // orthographic: no division needed
 uniform float u_shadowNormalOffset;
 uniform vec3 u_cameraPosition;
-out vec3 v_world;
-out vec3 v_normal;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform int u_lit;
 out vec2 v_uv;
-out vec4 v_shadow;
+out vec3 v_shadow;
+out vec3 v_ambient; // light that reaches the point in shadow too
+out vec3 v_sun;     // sunlight on the point when nothing shades it
+out vec3 v_toPoint; // from the camera
 out vec3 v_fogColor;
 void main() {
     vec4 local = vec4(a_position, 1.0);
@@ -71,67 +78,61 @@ void main() {
     vec4 world = u_model * local;
     gl_Position = u_viewProjection * world;
 #ifndef DEPTH_ONLY
-    v_world = world.xyz;
-    v_normal = normalize(u_normalMatrix * normal);
+    vec3 n = normalize(u_normalMatrix * normal);
     v_uv = a_uv;
-    v_shadow = u_shadowMatrix * vec4(world.xyz + v_normal * u_shadowNormalOffset, 1.0);
-    vec3 toPoint = world.xyz - u_cameraPosition;
-    v_fogColor = Sky(toPoint / max(length(toPoint), 1e-4), 0.0);
+    v_shadow = (u_shadowMatrix * vec4(world.xyz + n * u_shadowNormalOffset, 1.0)).xyz;
+    if (u_lit == 1) {
+        v_ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+        v_sun = u_sunColor * max(dot(n, -u_sunDirection), 0.0);
+    } else {
+        v_ambient = vec3(1.0);
+        v_sun = vec3(0.0);
+    }
+    v_toPoint = world.xyz - u_cameraPosition;
+    v_fogColor = Sky(v_toPoint / max(length(v_toPoint), 1e-4), 0.0);
 #endif
 }
 )";
 
 const char* const k_surfaceFragment = "precision highp float;\n"
                                       "precision highp sampler2DShadow;\n" SKY_FUNCTIONS R"(
-in vec3 v_world;
-in vec3 v_normal;
 in vec2 v_uv;
-in vec4 v_shadow;
+in vec3 v_shadow;
+in vec3 v_ambient;
+in vec3 v_sun;
+in vec3 v_toPoint;
 in vec3 v_fogColor;
 uniform vec4 u_color;
 uniform sampler2D u_picture;
 uniform sampler2DShadow u_shadowMap;
-uniform int u_lit;
-uniform int u_fogged;
 uniform float u_shadowOn;
-uniform vec2 u_shadowTexel;
 uniform float u_shadowStrength;
-uniform vec3 u_ambientSky;
-uniform vec3 u_ambientGround;
-uniform vec3 u_cameraPosition;
+uniform int u_fogged;
 uniform vec2 u_fog; // start, end; end <= start turns fog off
 out vec4 o_color;
 
 float Shadow() {
-    vec3 p = v_shadow.xyz / v_shadow.w;
+    vec3 p = v_shadow;
     if (u_shadowOn < 0.5 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
         return 1.0;
-    vec2 t = u_shadowTexel;
-    float s = texture(u_shadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z))
-            + texture(u_shadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))
-            + texture(u_shadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z))
-            + texture(u_shadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z));
+    // One lookup: the sampler compares the four nearest texels and blends the results.
+    float s = texture(u_shadowMap, p);
     // Fade out toward the edge of the shadowed area instead of ending on a line.
     vec2 edge = min(p.xy, 1.0 - p.xy);
     float fade = smoothstep(0.0, 0.06, min(edge.x, edge.y));
-    return mix(1.0, s * 0.25, fade);
+    return mix(1.0, s, fade);
 }
 
 void main() {
+#ifdef PICTURE
     vec4 texel = texture(u_picture, v_uv);
     vec4 albedo = u_color * vec4(ToLinear(texel.rgb), texel.a);
-    vec3 c = albedo.rgb;
-    if (u_lit == 1) {
-        vec3 n = normalize(v_normal);
-        float facing = max(dot(n, -u_sunDirection), 0.0);
-        float sun = facing * mix(1.0 - u_shadowStrength, 1.0, Shadow());
-        vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
-        c = albedo.rgb * (ambient + u_sunColor * sun);
-    }
-    if (u_fogged == 1 && u_fog.y > u_fog.x) {
-        float f = smoothstep(u_fog.x, u_fog.y, length(v_world - u_cameraPosition));
-        c = mix(c, v_fogColor, f);
-    }
+#else
+    vec4 albedo = u_color;
+#endif
+    vec3 c = albedo.rgb * (v_ambient + v_sun * mix(1.0 - u_shadowStrength, 1.0, Shadow()));
+    if (u_fogged == 1 && u_fog.y > u_fog.x)
+        c = mix(c, v_fogColor, smoothstep(u_fog.x, u_fog.y, length(v_toPoint)));
     o_color = ToScreen(c, albedo.a);
 }
 )";
@@ -250,6 +251,8 @@ void main() {
 }
 )";
 
+// Built twice, as a software rasteriser runs every branch: with SHAPES for shapes and flat
+// triangles, which sample nothing, and without it for pictures and text.
 const char* const k_screenFragment = R"(
 precision highp float;
 in vec2 v_uv;
@@ -266,16 +269,20 @@ float RoundedBox(vec2 p, vec2 halfSize, float radius) {
 }
 void main() {
     vec4 c = v_color;
+#ifdef SHAPES
     if (v_mode == 0) {
         float d = RoundedBox(v_local, v_shape.xy, v_shape.z);
         if (v_shape.w > 0.0)
             c = mix(v_outlineColor, v_color, clamp(0.5 - (d + v_shape.w), 0.0, 1.0));
         c.a *= clamp(0.5 - d, 0.0, 1.0);
-    } else if (v_mode == 1) {
-        c *= texture(u_picture, v_uv);
-    } else if (v_mode == 2) {
-        c.a *= texture(u_picture, v_uv).r;
     }
+#else
+    vec4 texel = texture(u_picture, v_uv);
+    if (v_mode == 1)
+        c *= texel;
+    else
+        c.a *= texel.r;
+#endif
     if (c.a < 0.002)
         discard;
     o_color = c;

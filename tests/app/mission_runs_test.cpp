@@ -221,7 +221,8 @@ private:
         Engine::InputState& input = m_game.Input();
         const Vec3 at = m_game.Position();
         m_game.Steer(Flat(a_point - at));
-        const float within = std::cos(glm::radians(18.0f));
+        // The moves take an obstacle up to 25 degrees off head-on.
+        const float within = std::cos(glm::radians(25.0f));
         const bool lined =
             glm::dot(m_heading, a_line) > within &&
             glm::dot(Engine::SafeNormalize(Flat(m_game.Player().GetTransform().Forward())), a_line) > within;
