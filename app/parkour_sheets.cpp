@@ -76,6 +76,29 @@ float SegmentDistance(const Vec3& a_point, const Vec3& a_from, const Vec3& a_to)
     return glm::distance(a_point, a_from + along * t);
 }
 
+} // namespace
+
+float LegDepthInBox(const Engine::Object& a_runner, const Content::SheetBox& a_box)
+{
+    const auto* body = a_runner.GetComponentInChildren<Engine::Animator>();
+    if (!body)
+        return 0.0f;
+    using Bone = Engine::HumanBone;
+    // In the box's own frame, to its nearest face.
+    const Engine::Quat back = glm::conjugate(Engine::YawRotation(a_box.Yaw));
+    const Vec3 half = a_box.Size * 0.5f;
+    float deepest = 0.0f;
+    for (const Bone bone :
+         {Bone::LeftLowerLeg, Bone::RightLowerLeg, Bone::LeftFoot, Bone::RightFoot, Bone::LeftToes, Bone::RightToes})
+    {
+        const Vec3 away = half - glm::abs(back * (BonePosition(*body, bone) - a_box.Centre));
+        deepest = std::max(deepest, std::min({away.x, away.y, away.z}));
+    }
+    return deepest;
+}
+
+namespace
+{
 // Folds this frame's limbs into the figures of a move over a_box.
 void Measure(const Engine::Object& a_runner, const Content::SheetBox& a_box, Played& a_played)
 {
@@ -84,19 +107,7 @@ void Measure(const Engine::Object& a_runner, const Content::SheetBox& a_box, Pla
         return;
     using Bone = Engine::HumanBone;
     const float top = a_box.Size.y;
-    // How deep a point lies inside the box, to its nearest face; zero outside.
-    const auto depth = [&a_box](const Vec3& a_point)
-    {
-        const Vec3 half = a_box.Size * 0.5f;
-        const Vec3 away = half - glm::abs(a_point - a_box.Centre);
-        return std::max(0.0f, std::min({away.x, away.y, away.z}));
-    };
-    for (const Bone bone :
-         {Bone::LeftLowerLeg, Bone::RightLowerLeg, Bone::LeftFoot, Bone::RightFoot, Bone::LeftToes, Bone::RightToes})
-    {
-        const Vec3 at = BonePosition(*body, bone);
-        a_played.LegDepth = std::max(a_played.LegDepth, depth(at));
-    }
+    a_played.LegDepth = std::max(a_played.LegDepth, LegDepthInBox(a_runner, a_box));
     for (const Bone hand : {Bone::LeftHand, Bone::RightHand})
     {
         const Vec3 wrist = BonePosition(*body, hand);

@@ -4,12 +4,23 @@
 // and running, the jump key before the obstacle and the frames from there until the runner is
 // back in locomotion on the ground, drawn from the side with the obstacle.
 
+#include "content/motion/contact_sheet.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
+namespace Engine
+{
+class Object;
+}
+
 namespace App
 {
+// How deep the runner's knees, ankles and toes reach into a_box, metres to its nearest face; zero
+// when all are outside. a_runner holds the animated body among its children.
+float LegDepthInBox(const Engine::Object& a_runner, const Content::SheetBox& a_box);
+
 // A move as it played, with what the sheet shows in figures (metres).
 struct ParkourSheet
 {

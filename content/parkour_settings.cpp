@@ -105,7 +105,9 @@ std::shared_ptr<Vantrel::VZKivEventDef> Definition(const MoveShape& a_shape, boo
     definition->MatchTrajectory = false;
     definition->ContactCountToMatch = a_shape.Contacts;
     definition->ContactCountToWarp = a_shape.Contacts;
-    definition->MotionWarpType = Kiv::EEventWarpType::Linear;
+    // Warped in step with the clip's own motion along each axis: the root climbs onto a higher top
+    // while the clip climbs, not while the feet are still on the ground.
+    definition->MotionWarpType = Kiv::EEventWarpType::Dynamic;
     definition->RotationWarpType = Kiv::EEventWarpType::Linear;
     definition->maxPlatformDepth = a_shape.MaxDepth;
     definition->contactInfos.clear();

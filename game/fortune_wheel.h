@@ -130,8 +130,6 @@ public:
     int PrizeOf(int a_part) const;
     // The wheel turns: from the start of a spin until it has been paid.
     bool IsTurning() const { return m_turning; }
-    // The prize of the last finished spin that the double prize would pay.
-    int WonPrize() const { return m_wonPrize; }
 
     void StartSpin();
     void watch2X();

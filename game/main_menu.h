@@ -183,9 +183,6 @@ public:
     Engine::Ref<Engine::Object> doublePanel;
     Engine::Ref<Engine::Button> doubleClose;
 
-    // The amount the double-reward button would pay once more; 0 once it has.
-    int AmountToDouble() const { return m_toDouble; }
-
     void Awake() override;
 
 private:

@@ -83,7 +83,10 @@ public:
     // The clip as a file the settings refer to.
     Engine::Result<KivEditor::ClipFile> Clip(const std::shared_ptr<Engine::AnimationClip>& a_clip)
     {
-        const std::string file = fmt::format("{}{}.bvh", a_clip->Name, a_clip->Looping ? ".loop" : "");
+        // The file's marks say what the file itself cannot: that the clip loops, or that its root
+        // climbs with it.
+        const std::string file = fmt::format("{}{}{}.bvh", a_clip->Name, a_clip->RootMotion.Vertical ? ".climb" : "",
+                                             a_clip->Looping ? ".loop" : "");
         if (const std::string error = WriteBvh(*a_clip, *HumanSkeleton(), m_library.Root() / file); !error.empty())
             return Engine::LoadError{file, error};
         auto asset = Kiv::AnimationFile::Of(HumanSkeleton(), {a_clip}, a_clip->Name);

@@ -37,7 +37,7 @@ using Engine::Vec3;
 constexpr int k_seeThroughLayer = 9;
 
 constexpr const char* k_help =
-    "Stick moves  |  Space or Jump: parkour, else a hop  |  G: hop  |  Q: vault on the spot  |  hold Alt: strafe  |  "
+    "Stick moves  |  Space or Jump: parkour or a hop  |  G: hop  |  Q: vault on the spot  |  hold Alt: strafe  |  "
     "T: face the beacon, V: circle it  |  K: walk or run  |  B: template action, X: toggle  |  H: wave  |  Y: outfit  "
     "|  7 / 8: touch or action-map input  |  P: check the wall";
 

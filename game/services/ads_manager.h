@@ -266,10 +266,17 @@ public:
     void admobSolarSDKEvent(const std::string& a_adUnitid, const Engine::AdValue& a_adInfo);
 
 private:
+    // The mediation network's placement label: the word between two replacement characters.
+    static const std::string k_placement;
+
     void MediationAttribution(const std::string& a_unitId, const Engine::MediationAdInfo& a_info, int a_adType);
     Engine::Services* ServicesOrNull() const;
     void StartAds();
     void RequestInterstitialSlot(int a_slot);
+    // A first-network rewarded kind into its field; kept loaded when its preload flag is set, and
+    // handed to a waiting loading panel a second after it arrives when not.
+    void RequestRewardedKind(Engine::AdFormat a_format, std::string AdsManager::*a_unit,
+                             Engine::FullScreenAdPtr AdsManager::*a_slot, bool AdsManager::*a_preload);
     void ShowInterstitialSlot(int a_slot);
     std::string& InterstitialUnit(int a_slot);
     Engine::FullScreenAdPtr& InterstitialSlot(int a_slot);

@@ -25,8 +25,15 @@ void AddAnimationFileLoaders(Engine::AssetLibrary& a_library)
 {
     const auto load = [](const std::filesystem::path& a_file) -> Engine::Result<std::shared_ptr<Engine::Asset>>
     {
+        // "walk.loop.bvh" loops; "mantle.climb.bvh" moves the character up and down with its root.
         Engine::AnimationImportSettings settings;
-        settings.Looping = a_file.stem().extension() == ".loop";
+        std::filesystem::path stem = a_file.stem();
+        settings.Looping = stem.extension() == ".loop";
+        if (settings.Looping)
+            stem = stem.stem();
+        settings.RootMotion.Vertical = stem.extension() == ".climb";
+        if (settings.RootMotion.Vertical)
+            stem = stem.stem();
         Engine::AnimationImport imported = Engine::ImportAnimation(a_file.string(), settings);
         if (!imported.Ok())
         {
@@ -39,11 +46,11 @@ void AddAnimationFileLoaders(Engine::AssetLibrary& a_library)
         }
         if (imported.Skeleton)
             imported.Skeleton->MapHumanoidByName();
-        // "walk.loop.bvh" holds the clip "walk": the mark is the file's, not the clip's.
-        if (settings.Looping)
+        // "walk.loop.bvh" holds the clip "walk": the marks are the file's, not the clip's.
+        if (stem != a_file.stem())
             for (const std::shared_ptr<Engine::AnimationClip>& clip : imported.Clips)
                 if (clip->Name.starts_with(a_file.stem().string()))
-                    clip->Name.replace(0, a_file.stem().string().size(), a_file.stem().stem().string());
+                    clip->Name.replace(0, a_file.stem().string().size(), stem.string());
         std::vector<std::shared_ptr<const Engine::AnimationClip>> clips(imported.Clips.begin(), imported.Clips.end());
         std::shared_ptr<AnimationFile> file = Engine::Asset::MakeDisabled<AnimationFile>();
         file->SetName(a_file.stem().string());

@@ -3,6 +3,7 @@
 
 #include "app/host.h"
 #include "app/layers.h"
+#include "app/parkour_sheets.h"
 #include "character/character.h"
 #include "character/character_controller_wrapper.h"
 #include "content/scenes.h"
@@ -61,11 +62,15 @@ TEST_P(Playground, TheJumpKeyTakesTheRunnerOverOrOntoTheObstacle)
     Input().SetKey(Engine::KeyCode::Space, true);
     m_runtime.RunFrame();
     Input().SetKey(Engine::KeyCode::Space, false);
-    m_host.Engine->HoldStick({0.0f, 0.0f});
+    // A running start keeps the stick forward, as a player running on does; a standing one lets go.
     ASSERT_EQ(m_character->currentState, Vantrel::VZCharacter::CharacterState::Parkour);
 
+    const Content::SheetBox box{{x, lane.Height / 2.0f, Content::k_playgroundObstacleAhead + lane.Depth / 2.0f},
+                                {Content::k_playgroundLaneWidth - 1.0f, lane.Height, lane.Depth},
+                                lane.Yaw};
     float largestStep = 0.0f;
     float closestHand = 10.0f;
+    float legDepth = 0.0f;
     Vec3 last = Position();
     int frames = 0;
     for (; frames < 210; ++frames)
@@ -73,6 +78,7 @@ TEST_P(Playground, TheJumpKeyTakesTheRunnerOverOrOntoTheObstacle)
         m_runtime.RunFrame();
         largestStep = std::max(largestStep, glm::distance(last, Position()));
         last = Position();
+        legDepth = std::max(legDepth, LegDepthInBox(*m_player, box));
         if (auto readout = Content::ReadRunner(m_runtime.GetWorld()))
             for (const Vec3& hand : {readout->LeftHand, readout->RightHand})
                 closestHand = std::min(closestHand, std::abs(hand.y - lane.Height));
@@ -83,8 +89,9 @@ TEST_P(Playground, TheJumpKeyTakesTheRunnerOverOrOntoTheObstacle)
     // Back in locomotion on the ground within 3.5 s, with no frame's jump of the root over 0.35 m.
     EXPECT_LT(frames, 210);
     EXPECT_LE(largestStep, 0.35f);
-    // The hands come down on the top.
+    // The hands come down on the top; knees, ankles and toes stay out of the obstacle.
     EXPECT_LE(closestHand, 0.1f);
+    EXPECT_LE(legDepth, 0.05f);
     EXPECT_TRUE(m_character->Wrapper()->gravityEnabled);
     EXPECT_TRUE(m_character->Wrapper()->CollisionEnabled());
     if (onTop)

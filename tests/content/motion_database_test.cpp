@@ -5,6 +5,7 @@
 #include "content/motion/motion_assets.h"
 #include "content/motion/motion_database.h"
 #include "content/motion/moves.h"
+#include "content/motion/parkour_moves.h"
 #include "engine/animation/animation_import.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,30 @@ TEST_F(GameDatabase, EventsAreReadyToStart)
         if (event.EventId == jump)
         {
             EXPECT_GT(event.Windup, 0.1f);
+        }
+    }
+}
+// A move whose root climbs with the body is baked climbing too: each contact's root offset (the
+// root at the contact, from the contact) is what the clip the game plays puts there, so that warping
+// lands the played root where the bake meant it to be.
+TEST_F(GameDatabase, ParkourContactsHoldTheRootOfTheClipAsItPlays)
+{
+    for (const Content::MoveClip& move : Content::ParkourMoveClips())
+    {
+        SCOPED_TRACE(move.Clip->Name);
+        const int id = s_data->EventIdFromName(move.Marker.EventName);
+        const auto record = std::find_if(s_data->Events.begin(), s_data->Events.end(),
+                                         [&](const Kiv::EventData& a_event) { return a_event.EventId == id; });
+        ASSERT_NE(record, s_data->Events.end());
+        float time = move.Marker.EventTime;
+        for (size_t k = 0; k < record->RootContactOffset.size(); ++k)
+        {
+            if (k > 0)
+                time += record->Actions[k];
+            const Vec3 root = move.Clip->ExtractedRoot(time).Position;
+            const Vec3 contact = move.Marker.Contacts[k].Position;
+            EXPECT_NEAR(record->RootContactOffset[k].Position.y, root.y - contact.y, 0.02f) << "contact " << k;
+            EXPECT_NEAR(record->RootContactOffset[k].Position.z, root.z - contact.z, 0.02f) << "contact " << k;
         }
     }
 }

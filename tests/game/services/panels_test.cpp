@@ -92,6 +92,20 @@ TEST_F(Panels, RewardWithNothingLoadedIsPaidAtOnceBeforeAPanel)
     EXPECT_EQ(paid, 1);
 }
 
+// A rewarded kind that is not kept loaded is asked for when its panel opens; once it arrives the
+// panel calls it a second later instead of waiting out its own 10 seconds.
+TEST_F(Panels, RewardedAdArrivingUnderItsPanelIsShownASecondLater)
+{
+    int paid = 0;
+    world.Manager->ShowAdRewardedInterstitialWithLoading([&paid] { ++paid; });
+    EXPECT_TRUE(loading->ActiveSelf());
+    world.Seconds(0.5);
+    EXPECT_FALSE(world.IsShown("a-rewinter"));
+    world.Seconds(1.5);
+    EXPECT_TRUE(world.IsShown("a-rewinter"));
+    EXPECT_EQ(status->Value, "Back To Game");
+}
+
 // A second panel while one is open must not save the 0 the first one set.
 TEST_F(Panels, SecondPanelDoesNotFreezeTheGame)
 {
