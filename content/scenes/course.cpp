@@ -197,7 +197,7 @@ Engine::Object& CourseBuilder::Plank(const std::string& a_name, const Vec3& a_fr
     plank.GetTransform().SetPositionAndRotation(centre, slope);
     plank.AddComponent<Engine::BoxCollider>().SetSize(size);
     m_walkable.AddBox({centre, size, slope});
-    Batch(a_color, true, k_plain).Append(Engine::Primitives::Box(size), Engine::Compose(centre, slope));
+    Batch(a_color, true, k_plain, centre).Append(Engine::Primitives::Box(size), Engine::Compose(centre, slope));
     AddMapShape(centre, size, glm::degrees(std::atan2(along.x, along.z)), m_look.MapProp);
     return plank;
 }

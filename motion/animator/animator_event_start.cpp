@@ -152,6 +152,8 @@ void KivAnimator::BeginEventFrom(const KivEventDefinition& a_definition, const E
         return;
     }
 
+    // The definition's settings are taken only once a pose was found, so that a start that finds
+    // nothing leaves a playing event's record, timers and warping as they were.
     EventRun& event = m_event;
     event.CurEventPriority = priority;
     event.WarpType = a_definition.MotionWarpType;

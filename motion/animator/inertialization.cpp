@@ -27,6 +27,20 @@ Engine::Quat OrIdentity(const Engine::Quat& a_q)
 {
     return glm::length(a_q) < k_smallQuat ? Engine::QuatIdentity() : a_q;
 }
+
+struct AxisAngle
+{
+    Engine::Vec3 Axis{0.0f};
+    float Angle = 0.0f; // radians
+};
+
+// A unit quaternion's turn; near no turn the vector part itself stands for the axis.
+AxisAngle ToAxisAngle(const Engine::Quat& a_q)
+{
+    const float w = std::clamp(a_q.w, -1.0f, 1.0f);
+    const float s = std::sqrt(std::max(0.0f, 1.0f - w * w));
+    return {s < 0.001f ? Axis(a_q) : Axis(a_q) / s, 2.0f * std::acos(w)};
+}
 } // namespace
 
 float InertializerJob::Inertialize(float a_x0, float a_u0, float a_tf, float a_t)
@@ -79,10 +93,7 @@ Engine::Quat InertializerJob::Inertialize(const Engine::Quat& a_p, const Engine:
     const Engine::Quat q0 = ShortWay(glm::normalize(c * inverse));
     const Engine::Quat q1 = ShortWay(glm::normalize(p * inverse));
 
-    const float w = std::clamp(q0.w, -1.0f, 1.0f);
-    const float x0 = 2.0f * std::acos(w);
-    const float s = std::sqrt(std::max(0.0f, 1.0f - w * w));
-    const Engine::Vec3 axis = s < 0.001f ? Axis(q0) : Axis(q0) / s;
+    const auto [axis, x0] = ToAxisAngle(q0);
     const float x1 = 2.0f * std::atan2(glm::dot(Axis(q1), axis), q1.w);
     const float u0 = a_dt > 0.0f ? (x0 - x1) / a_dt : 0.0f;
 

@@ -75,7 +75,7 @@ public:
     bool m_hasInputThisFrame = false;
     Engine::PersistentArray<Engine::Vec3> m_newTrajectoryPositions;
     Engine::Ref<Engine::NavAgent> m_navAgent;
-    std::vector<Engine::Vec3> m_path; // the agent's corners, as many as it holds
+    std::vector<Engine::Vec3> m_path; // the first 10 of the agent's path corners, made at start
 
     Engine::Vec3 StrafeLookVector{0.0f}; // the facing while strafing or idle
 

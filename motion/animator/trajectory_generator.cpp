@@ -229,7 +229,9 @@ void KivTrajectoryGenerator::DisposeNativeData()
 void KivTrajectoryGenerator::Start()
 {
     m_path.assign(5, Vec3{0.0f});
-    if (m_controlMode != ETrajectoryControlMode::UserInput && !FindNavAgent())
+    // Looked for whatever the mode, so that a settings module may switch to steering later.
+    FindNavAgent();
+    if (m_controlMode != ETrajectoryControlMode::UserInput && !m_navAgent.Get())
     {
         m_controlMode = ETrajectoryControlMode::UserInput;
         Engine::Log::Message("Trajectory generator was set to an AI control mode but a NavAgent could not be "

@@ -102,7 +102,7 @@ public:
     float m_dirBiasMultiplier = 1.0f;
     float m_lastDesiredOrientation = 0.0f; // degrees
     Engine::Ref<Engine::NavAgent> m_navAgent;
-    std::vector<Engine::Vec3> m_path; // the agent's corners, as many as it holds
+    std::vector<Engine::Vec3> m_path; // the first 5 of the agent's path corners, made at start
 
     Engine::Vec3 StrafeDirection{0.0f, 0.0f, 1.0f};
     Engine::Vec3 InputVector{0.0f};       // x right, z forward

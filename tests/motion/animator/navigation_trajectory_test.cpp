@@ -220,6 +220,23 @@ namespace Kiv
 {
 namespace
 {
+TEST_F(NavigationStage, ASettingsModuleSwitchesAUserControlledGeneratorToSteering)
+{
+    BuildLevel(false);
+    Engine::LogCapture log;
+    Engine::Object& character = TheWorld.CreateObject("Character");
+    character.AddComponent<Engine::NavAgent>().SetSpeed(0.0f);
+    auto& generator = character.AddComponent<KivTrajectoryGenerator>();
+    generator.SetGoalRequirements(&k_times);
+    TheRuntime.RunFrame();
+    auto module = Engine::Asset::Create<TrajectoryGeneratorModule>("Steering");
+    module->ControlMode = ETrajectoryControlMode::AI_Basic;
+    generator.SetTrajectoryModule(module);
+    TheRuntime.RunFrame();
+    EXPECT_EQ(generator.ControlMode(), ETrajectoryControlMode::AI_Basic);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "lost its NavAgent"), 0);
+}
+
 TEST(AgentSpeedFromRootMotion, TheAgentWalksAsFastAsTheBodyMovesAlongItsWay)
 {
     struct Case
