@@ -67,9 +67,6 @@ std::shared_ptr<Engine::AnimationClip> BakeKeyPoses(const std::string& a_name, c
     const float length = a_keys.back().Time;
     const int frames = static_cast<int>(std::round(length * k_frameRate)) + 1;
 
-    std::vector<std::string> names;
-    for (int joint = 0; joint < joints; ++joint)
-        names.push_back(skeleton.JointName(joint));
     std::vector<Vec3> positions;
     std::vector<Quat> rotations;
     positions.reserve(static_cast<std::size_t>(frames * joints));
@@ -102,7 +99,7 @@ std::shared_ptr<Engine::AnimationClip> BakeKeyPoses(const std::string& a_name, c
     clip->Length = length;
     clip->FrameRate = k_frameRate;
     clip->Looping = a_looping;
-    clip->SetTracks(std::move(names), frames, std::move(positions), std::move(rotations));
+    clip->SetTracks(skeleton.JointNames(), frames, std::move(positions), std::move(rotations));
     return clip;
 }
 } // namespace Content
