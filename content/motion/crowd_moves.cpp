@@ -1,54 +1,14 @@
 #include "content/motion/crowd_moves.h"
 
-#include "content/body/skeleton.h"
 #include "content/motion/emotes.h"
+#include "content/motion/key_poses.h"
 #include "content/motion/locomotion_set.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace Content
 {
 namespace
 {
-using Engine::Quat;
 using Engine::Vec3;
-
-constexpr float k_frameRate = 30.0f;
-
-// The whole body at one moment. Arm segments point along directions in the chest's frame (x to
-// the right, y up, z forward); the other joints turn by Euler angles in degrees relative to their
-// parents: x bows forward (a thigh swings forward with a negative x, a shin folds back with a
-// positive one), y turns right, z leans left.
-struct BodyPose
-{
-    float HipsLift = 0.0f; // metres above the standing height
-    Vec3 Hips{0.0f};
-    Vec3 Trunk{0.0f};
-    Vec3 Head{0.0f};
-    Vec3 LeftThigh{0.0f}, LeftShin{0.0f}, LeftFoot{0.0f};
-    Vec3 RightThigh{0.0f}, RightShin{0.0f}, RightFoot{0.0f};
-    Vec3 LeftUpperArm{-0.28f, -1.0f, 0.04f};
-    Vec3 LeftForearm{-0.16f, -1.0f, 0.18f};
-    Vec3 RightUpperArm{0.28f, -1.0f, 0.04f};
-    Vec3 RightForearm{0.16f, -1.0f, 0.18f};
-};
-
-struct Key
-{
-    float Time; // seconds
-    BodyPose Pose;
-};
-
-Vec3 Mirror(const Vec3& a_direction) { return {-a_direction.x, a_direction.y, a_direction.z}; }
-
-void Arms(BodyPose& a_pose, const Vec3& a_rightUpper, const Vec3& a_rightFore)
-{
-    a_pose.RightUpperArm = a_rightUpper;
-    a_pose.RightForearm = a_rightFore;
-    a_pose.LeftUpperArm = Mirror(a_rightUpper);
-    a_pose.LeftForearm = Mirror(a_rightFore);
-}
 
 void Legs(BodyPose& a_pose, float a_thigh, float a_shin, float a_foot)
 {
@@ -58,24 +18,24 @@ void Legs(BodyPose& a_pose, float a_thigh, float a_shin, float a_foot)
 }
 
 // A crouch to push off, the knees tucked over the gap, and the legs reaching for the landing.
-std::vector<Key> JumpKeys()
+std::vector<KeyPose> JumpKeys()
 {
     BodyPose pushOff;
     Legs(pushOff, -35.0f, 60.0f, -25.0f);
     pushOff.HipsLift = -0.15f;
     pushOff.Trunk = {20.0f, 0.0f, 0.0f};
-    Arms(pushOff, {0.3f, -0.8f, -0.5f}, {0.2f, -0.7f, -0.6f});
+    SetBothArms(pushOff, {0.3f, -0.8f, -0.5f}, {0.2f, -0.7f, -0.6f});
     BodyPose tuck;
     Legs(tuck, -75.0f, 95.0f, 10.0f);
     tuck.HipsLift = 0.25f;
     tuck.Trunk = {12.0f, 0.0f, 0.0f};
     tuck.Head = {-10.0f, 0.0f, 0.0f};
-    Arms(tuck, {0.35f, 0.45f, 0.8f}, {0.25f, 0.6f, 0.75f});
+    SetBothArms(tuck, {0.35f, 0.45f, 0.8f}, {0.25f, 0.6f, 0.75f});
     BodyPose reach;
     Legs(reach, -30.0f, 35.0f, -10.0f);
     reach.HipsLift = 0.05f;
     reach.Trunk = {8.0f, 0.0f, 0.0f};
-    Arms(reach, {0.7f, 0.1f, 0.5f}, {0.6f, 0.3f, 0.6f});
+    SetBothArms(reach, {0.7f, 0.1f, 0.5f}, {0.6f, 0.3f, 0.6f});
     BodyPose land;
     Legs(land, -30.0f, 55.0f, -25.0f);
     land.HipsLift = -0.12f;
@@ -84,7 +44,7 @@ std::vector<Key> JumpKeys()
 }
 
 // Bent over with the hands on the knees, the back rising and falling with each breath.
-std::vector<Key> BreatheKeys()
+std::vector<KeyPose> BreatheKeys()
 {
     auto bent = [](float a_breath)
     {
@@ -94,17 +54,17 @@ std::vector<Key> BreatheKeys()
         pose.Hips = {14.0f, 0.0f, 0.0f};
         pose.Trunk = {26.0f - 4.0f * a_breath, 0.0f, 0.0f};
         pose.Head = {-28.0f, 0.0f, 0.0f};
-        Arms(pose, {0.25f, -0.75f, 0.75f}, {0.05f, -0.9f, 0.35f});
+        SetBothArms(pose, {0.25f, -0.75f, 0.75f}, {0.05f, -0.9f, 0.35f});
         return pose;
     };
     return {{0.0f, BodyPose{}}, {0.25f, bent(0.0f)}, {0.55f, bent(1.0f)}, {0.8f, bent(0.0f)}, {1.0f, bent(0.5f)}};
 }
 
 // Both arms pulled up over the head, a lean to each side, and back.
-std::vector<Key> StretchKeys()
+std::vector<KeyPose> StretchKeys()
 {
     BodyPose up;
-    Arms(up, {0.2f, 1.0f, 0.05f}, {-0.05f, 1.0f, 0.05f});
+    SetBothArms(up, {0.2f, 1.0f, 0.05f}, {-0.05f, 1.0f, 0.05f});
     up.Head = {-10.0f, 0.0f, 0.0f};
     up.HipsLift = 0.02f;
     BodyPose left = up;
@@ -112,85 +72,17 @@ std::vector<Key> StretchKeys()
     BodyPose right = up;
     right.Trunk = {0.0f, 0.0f, -16.0f};
     BodyPose wide;
-    Arms(wide, {1.0f, 0.2f, 0.1f}, {1.0f, 0.25f, 0.05f});
+    SetBothArms(wide, {1.0f, 0.2f, 0.1f}, {1.0f, 0.25f, 0.05f});
     wide.Trunk = {-6.0f, 0.0f, 0.0f};
     return {{0.0f, BodyPose{}}, {0.5f, up}, {1.0f, left}, {1.5f, up},
             {2.0f, right},      {2.5f, up}, {3.0f, wide}, {3.6f, BodyPose{}}};
 }
 
-void SetRotations(const BodyPose& a_pose, std::vector<Quat>& a_rotations)
+// The arms keep their directions to the ground however far the trunk bows.
+std::shared_ptr<Engine::AnimationClip> Bake(const std::string& a_name, const std::vector<KeyPose>& a_keys,
+                                            bool a_looping)
 {
-    std::fill(a_rotations.begin(), a_rotations.end(), Engine::QuatIdentity());
-    auto set = [&](BodyJoint a_joint, const Vec3& a_euler)
-    { a_rotations[static_cast<std::size_t>(Index(a_joint))] = Engine::Euler(a_euler); };
-    set(BodyJoint::Hips, a_pose.Hips);
-    set(BodyJoint::Spine, a_pose.Trunk);
-    set(BodyJoint::Head, a_pose.Head);
-    // The thighs carry the hips' bow back out, so that the legs keep their own angles to the ground.
-    set(BodyJoint::LeftUpperLeg, a_pose.LeftThigh - a_pose.Hips);
-    set(BodyJoint::RightUpperLeg, a_pose.RightThigh - a_pose.Hips);
-    set(BodyJoint::LeftLowerLeg, a_pose.LeftShin);
-    set(BodyJoint::RightLowerLeg, a_pose.RightShin);
-    set(BodyJoint::LeftFoot, a_pose.LeftFoot);
-    set(BodyJoint::RightFoot, a_pose.RightFoot);
-    const Quat chest = Engine::Euler(a_pose.Hips) * Engine::Euler(a_pose.Trunk);
-    auto arm =
-        [&](BodyJoint a_upper, BodyJoint a_lower, const Vec3& a_rest, const Vec3& a_upperDir, const Vec3& a_foreDir)
-    {
-        // Directions are given in the upright chest's frame; the bow of the trunk carries them.
-        const Quat upper = Engine::FromToRotation(a_rest, glm::normalize(a_upperDir));
-        const Quat fore = Engine::FromToRotation(a_rest, glm::normalize(a_foreDir));
-        a_rotations[static_cast<std::size_t>(Index(a_upper))] = glm::inverse(chest) * upper;
-        a_rotations[static_cast<std::size_t>(Index(a_lower))] = glm::inverse(upper) * fore;
-    };
-    arm(BodyJoint::LeftUpperArm, BodyJoint::LeftLowerArm, {-1.0f, 0.0f, 0.0f}, a_pose.LeftUpperArm, a_pose.LeftForearm);
-    arm(BodyJoint::RightUpperArm, BodyJoint::RightLowerArm, {1.0f, 0.0f, 0.0f}, a_pose.RightUpperArm,
-        a_pose.RightForearm);
-}
-
-std::shared_ptr<Engine::AnimationClip> Bake(const std::string& a_name, const std::vector<Key>& a_keys, bool a_loop)
-{
-    const auto& skeleton = *HumanSkeleton();
-    const int joints = skeleton.JointCount();
-    const float length = a_keys.back().Time;
-    const int frames = static_cast<int>(std::round(length * k_frameRate)) + 1;
-    std::vector<std::string> names;
-    for (int joint = 0; joint < joints; ++joint)
-        names.push_back(skeleton.JointName(joint));
-    std::vector<Vec3> positions;
-    std::vector<Quat> rotations;
-    positions.reserve(static_cast<std::size_t>(frames * joints));
-    rotations.reserve(positions.capacity());
-    std::vector<Quat> from(static_cast<std::size_t>(joints)), to(from.size());
-    for (int frame = 0; frame < frames; ++frame)
-    {
-        const float time = length * static_cast<float>(frame) / static_cast<float>(frames - 1);
-        std::size_t next = 1;
-        while (next + 1 < a_keys.size() && a_keys[next].Time < time)
-            ++next;
-        const Key& a = a_keys[next - 1];
-        const Key& b = a_keys[next];
-        const float t = Engine::SmoothStep(0.0f, 1.0f, (time - a.Time) / std::max(b.Time - a.Time, 1e-4f));
-        SetRotations(a.Pose, from);
-        SetRotations(b.Pose, to);
-        const float lift = a.Pose.HipsLift + (b.Pose.HipsLift - a.Pose.HipsLift) * t;
-        for (int joint = 0; joint < joints; ++joint)
-        {
-            Vec3 position = skeleton.RestPose()[static_cast<std::size_t>(joint)].Position;
-            if (joint == Index(BodyJoint::Hips))
-                position.y += lift;
-            positions.push_back(position);
-            rotations.push_back(
-                Engine::Slerp(from[static_cast<std::size_t>(joint)], to[static_cast<std::size_t>(joint)], t));
-        }
-    }
-    auto clip = std::make_shared<Engine::AnimationClip>();
-    clip->Name = a_name;
-    clip->Length = length;
-    clip->FrameRate = k_frameRate;
-    clip->Looping = a_loop;
-    clip->SetTracks(std::move(names), frames, std::move(positions), std::move(rotations));
-    return clip;
+    return BakeKeyPoses(a_name, a_keys, a_looping, ArmFrame::Upright);
 }
 
 std::shared_ptr<Engine::AnimationClip> Locomotion(const std::string& a_recipe, const std::string& a_name)

@@ -79,19 +79,6 @@ bool Wanted(const MotionRecipe& a_recipe)
     }
 }
 
-// A turn on the spot starts the turn event of its angle and side: the one contact is where the
-// runner stands as the turn ends, facing the way it ends.
-void AddTurnEvent(KivAnimationClipComposite& a_composite, const Engine::AnimationClip& a_clip, float a_angle)
-{
-    const float endTime = a_clip.Length * 0.8f;
-    const Engine::RootFrame end = a_clip.ExtractedRoot(endTime);
-    KivEditor::EventMarker marker(-1, endTime, {Kiv::EventContact{end.Position, a_angle}}, {endTime * 0.75f},
-                                  endTime * 0.25f, a_clip.Length - endTime, 0.0f);
-    marker.EventName =
-        std::string(std::abs(a_angle) > 120.0f ? "Turn180_" : "Turn90_") + (a_angle < 0.0f ? "Left" : "Right");
-    a_composite.Events.push_back(marker);
-}
-
 std::shared_ptr<KivEditor::AnimationModule> Locomotion()
 {
     auto module = Engine::Asset::Create<KivEditor::AnimationModule>("Demo locomotion");

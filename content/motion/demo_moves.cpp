@@ -124,9 +124,6 @@ std::shared_ptr<Engine::AnimationClip> Bake(const std::string& a_name, const std
     const int joints = skeleton.JointCount();
     const float length = a_keys.back().Time;
     const int frames = static_cast<int>(std::round(length * k_frameRate)) + 1;
-    std::vector<std::string> names;
-    for (int joint = 0; joint < joints; ++joint)
-        names.push_back(skeleton.JointName(joint));
     std::vector<Vec3> positions;
     std::vector<Quat> rotations;
     std::vector<Engine::RootFrame> root;
@@ -157,7 +154,7 @@ std::shared_ptr<Engine::AnimationClip> Bake(const std::string& a_name, const std
     clip->Name = a_name;
     clip->Length = length;
     clip->FrameRate = k_frameRate;
-    clip->SetTracks(std::move(names), frames, std::move(positions), std::move(rotations));
+    clip->SetTracks(skeleton.JointNames(), frames, std::move(positions), std::move(rotations));
     clip->SetRootTrack(std::move(root));
     return clip;
 }

@@ -465,9 +465,6 @@ std::shared_ptr<Engine::AnimationClip> Synthesise(std::string a_name, const std:
     // Legs by IK, then every joint's rotation local to its parent.
     const auto& skeleton = *HumanSkeleton();
     const int joints = skeleton.JointCount();
-    std::vector<std::string> names;
-    for (int joint = 0; joint < joints; ++joint)
-        names.push_back(skeleton.JointName(joint));
     std::vector<Vec3> positions;
     std::vector<Quat> rotations;
     std::vector<Engine::RootFrame> root;
@@ -505,7 +502,7 @@ std::shared_ptr<Engine::AnimationClip> Synthesise(std::string a_name, const std:
         root.push_back(Engine::RootFrame{at.Position, Engine::YawRotation(at.Yaw)});
     }
     clip->SortEvents();
-    clip->SetTracks(std::move(names), frames - a_skip, std::move(positions), std::move(rotations));
+    clip->SetTracks(skeleton.JointNames(), frames - a_skip, std::move(positions), std::move(rotations));
     clip->SetRootTrack(std::move(root));
     return clip;
 }

@@ -1,5 +1,7 @@
 #include "content/motion/locomotion_set.h"
 
+#include "motion/bake/clip_composite.h"
+
 #include <cmath>
 #include <fmt/format.h>
 
@@ -202,5 +204,16 @@ std::shared_ptr<Engine::AnimationClip> MakeClip(const MotionRecipe& a_recipe)
     auto clip = SynthesiseGait(a_recipe.Name, path, style);
     clip->Looping = style.Loop || a_recipe.Kind == MotionKind::Idle;
     return clip;
+}
+
+void AddTurnEvent(KivEditor::KivAnimationClipComposite& a_composite, const Engine::AnimationClip& a_clip, float a_angle)
+{
+    const float endTime = a_clip.Length * 0.8f;
+    const Engine::RootFrame end = a_clip.ExtractedRoot(endTime);
+    KivEditor::EventMarker marker(-1, endTime, {Kiv::EventContact{end.Position, a_angle}}, {endTime * 0.75f},
+                                  endTime * 0.25f, a_clip.Length - endTime, 0.0f);
+    marker.EventName =
+        fmt::format("Turn{:.0f}_{}", std::abs(a_angle) > 120.0f ? 180.0f : 90.0f, a_angle < 0.0f ? "Left" : "Right");
+    a_composite.Events.push_back(marker);
 }
 } // namespace Content

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace KivEditor
+{
+class KivAnimationClipComposite;
+}
+
 namespace Content
 {
 // Top speeds of the locomotion modes, m/s.
@@ -44,4 +49,10 @@ struct MotionRecipe
 
 std::vector<MotionRecipe> LocomotionRecipes();
 std::shared_ptr<Engine::AnimationClip> MakeClip(const MotionRecipe& a_recipe);
+
+// A turn on the spot (a_angle degrees, negative to the left) starts the turn event of its angle
+// and side, "Turn90_Left" to "Turn180_Right": the one contact is where the runner stands as the
+// turn ends, facing the way it ends.
+void AddTurnEvent(KivEditor::KivAnimationClipComposite& a_composite, const Engine::AnimationClip& a_clip,
+                  float a_angle);
 } // namespace Content

@@ -165,19 +165,6 @@ void AddPoseFavour(KivAnimationClipComposite& a_composite, const MotionRecipe& a
     for (size_t range = 0; range < values.size(); ++range)
         track.SetTagValue(static_cast<int>(range), values[range]);
 }
-
-// The turn clips on the spot also start the turn events: the one contact is where the runner
-// stands, facing the way the turn ends.
-void AddTurnEvent(KivAnimationClipComposite& a_composite, const Engine::AnimationClip& a_clip, float a_angle)
-{
-    const float endTime = a_clip.Length * 0.8f;
-    const Engine::RootFrame end = a_clip.ExtractedRoot(endTime);
-    KivEditor::EventMarker marker(-1, endTime, {Kiv::EventContact{end.Position, a_angle}}, {endTime * 0.75f},
-                                  endTime * 0.25f, a_clip.Length - endTime, 0.0f);
-    marker.EventName =
-        fmt::format("Turn{:.0f}_{}", std::abs(a_angle) > 120.0f ? 180.0f : 90.0f, a_angle < 0.0f ? "Left" : "Right");
-    a_composite.Events.push_back(marker);
-}
 } // namespace
 
 Kiv::ETags MotionFavourTag(const std::string& a_name) { return Favour(a_name); }

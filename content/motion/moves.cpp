@@ -340,9 +340,6 @@ std::shared_ptr<Engine::AnimationClip> MakeMoveClip(const std::string& a_name, c
     clip->Length = a_keys.back().Time - a_keys.front().Time;
     const int frames = std::max(2, static_cast<int>(std::lround(clip->Length * a_frameRate)) + 1);
     const auto& skeleton = *HumanSkeleton();
-    std::vector<std::string> names;
-    for (int joint = 0; joint < skeleton.JointCount(); ++joint)
-        names.push_back(skeleton.JointName(joint));
     std::vector<Vec3> positions;
     std::vector<Quat> rotations;
     std::vector<Engine::RootFrame> root;
@@ -371,7 +368,7 @@ std::shared_ptr<Engine::AnimationClip> MakeMoveClip(const std::string& a_name, c
         // A climb moves the character up with its root.
         clip->RootMotion.Vertical = clip->RootMotion.Vertical || key.Rise != 0.0f;
     }
-    clip->SetTracks(std::move(names), frames, std::move(positions), std::move(rotations));
+    clip->SetTracks(skeleton.JointNames(), frames, std::move(positions), std::move(rotations));
     clip->SetRootTrack(std::move(root));
     return clip;
 }

@@ -54,12 +54,6 @@ bool AnimationClip::SetRootTrack(std::vector<RootFrame> a_frames)
     return true;
 }
 
-int AnimationClip::FindTrack(std::string_view a_joint) const
-{
-    const auto at = std::find(m_trackJoints.begin(), m_trackJoints.end(), a_joint);
-    return at == m_trackJoints.end() ? -1 : static_cast<int>(at - m_trackJoints.begin());
-}
-
 RootMotionDelta Then(const RootMotionDelta& a_first, const RootMotionDelta& a_second)
 {
     return RootMotionDelta{a_first.Position + a_first.Rotation * a_second.Position,

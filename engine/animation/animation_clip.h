@@ -85,8 +85,6 @@ public:
     int TrackCount() const { return static_cast<int>(m_trackJoints.size()); }
     int FrameCount() const { return m_frameCount; }
     const std::vector<std::string>& TrackJoints() const { return m_trackJoints; }
-    // Index of the track that animates a_joint; -1 when none does.
-    int FindTrack(std::string_view a_joint) const;
     bool HasRootTrack() const { return !m_root.empty(); }
 
     Vec3 TrackPosition(int a_frame, int a_track) const;

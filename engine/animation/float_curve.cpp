@@ -45,13 +45,6 @@ FloatCurve FloatCurve::Linear(float a_time0, float a_value0, float a_time1, floa
     return FloatCurve{{{a_time0, a_value0, 0.0f, slope}, {a_time1, a_value1, slope, 0.0f}}};
 }
 
-FloatCurve FloatCurve::EaseInOut(float a_time0, float a_value0, float a_time1, float a_value1)
-{
-    if (a_time1 == a_time0)
-        return Constant(a_value1);
-    return FloatCurve{{{a_time0, a_value0, 0.0f, 0.0f}, {a_time1, a_value1, 0.0f, 0.0f}}};
-}
-
 FloatCurve FloatCurve::Constant(float a_value) { return FloatCurve{{{0.0f, a_value, 0.0f, 0.0f}}}; }
 
 float FloatCurve::StartTime() const { return m_keys.empty() ? 0.0f : m_keys.front().Time; }

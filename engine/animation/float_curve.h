@@ -32,8 +32,6 @@ public:
 
     // A straight line from (a_time0, a_value0) to (a_time1, a_value1), flat outside.
     static FloatCurve Linear(float a_time0, float a_value0, float a_time1, float a_value1);
-    // An S from (a_time0, a_value0) to (a_time1, a_value1) with flat ends.
-    static FloatCurve EaseInOut(float a_time0, float a_value0, float a_time1, float a_value1);
     static FloatCurve Constant(float a_value);
 
     // 0 for a curve without keys.

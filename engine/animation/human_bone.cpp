@@ -70,12 +70,4 @@ std::string_view HumanBoneName(HumanBone a_bone)
     const int id = static_cast<int>(a_bone);
     return IsHumanBone(id) ? k_names[static_cast<size_t>(id)] : std::string_view{};
 }
-
-std::optional<HumanBone> HumanBoneFromName(std::string_view a_name)
-{
-    for (int id = 0; id < k_humanBoneCount; ++id)
-        if (k_names[static_cast<size_t>(id)] == a_name)
-            return static_cast<HumanBone>(id);
-    return std::nullopt;
-}
 } // namespace Engine

@@ -3,7 +3,6 @@
 // The bones of a humanoid body. The numbers are stable: stored records and settings keep them.
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace Engine
@@ -74,7 +73,6 @@ inline constexpr bool IsHumanBone(int a_id) { return a_id >= 0 && a_id < k_human
 
 // The bone's name as written above ("LeftUpperLeg"); empty for an id that is no bone.
 std::string_view HumanBoneName(HumanBone a_bone);
-std::optional<HumanBone> HumanBoneFromName(std::string_view a_name);
 
 // The four limbs that inverse kinematics can reach for, in this order.
 enum class LimbGoal : int32_t

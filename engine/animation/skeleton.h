@@ -21,6 +21,7 @@ public:
 
     int JointCount() const { return static_cast<int>(m_names.size()); }
     const std::string& JointName(int a_joint) const { return m_names[static_cast<size_t>(a_joint)]; }
+    const std::vector<std::string>& JointNames() const { return m_names; } // by joint index
     int Parent(int a_joint) const { return m_parents[static_cast<size_t>(a_joint)]; }
     const std::vector<int>& Parents() const { return m_parents; }
     const std::vector<JointTransform>& RestPose() const { return m_rest; }

@@ -75,12 +75,6 @@ void AudioPlayer::SetLoop(bool a_loop)
     }
 }
 
-void AudioPlayer::SetMute(bool a_mute)
-{
-    m_mute = a_mute;
-    Apply();
-}
-
 void AudioPlayer::SetIgnoreListenerPause(bool a_ignore)
 {
     Bank();
@@ -180,10 +174,7 @@ void AudioPlayer::Settle()
     AudioMixer::Halt(m_voice);
 }
 
-float AudioPlayer::OutputVolume(float a_scale) const
-{
-    return m_mute ? 0.0f : UnitVolume(m_volume * a_scale * Listener().Volume);
-}
+float AudioPlayer::OutputVolume(float a_scale) const { return UnitVolume(m_volume * a_scale * Listener().Volume); }
 
 void AudioPlayer::Apply()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-// One source of sound: a clip with its volume, looping, mute and pause, and one-shot sounds over it.
+// One source of sound: a clip with its volume, looping and pause, and one-shot sounds over it.
 // Its state (playing, paused, time) follows the engine's real-time clock, so it is the same with
 // a sound device, without one and in a scripted run. The audio source component is one of these.
 
@@ -29,8 +29,6 @@ public:
     bool Loop() const { return m_loop; }
     void SetLoop(bool a_loop);
     // Silent while set; everything else goes on.
-    bool Mute() const { return m_mute; }
-    void SetMute(bool a_mute);
     // Keeps playing while the listener is paused (menu music, a ringing phone).
     bool IgnoreListenerPause() const { return m_ignoreListenerPause; }
     void SetIgnoreListenerPause(bool a_ignore);
@@ -84,7 +82,6 @@ private:
     std::shared_ptr<AudioClip> m_clip;
     float m_volume = 1.0f;
     bool m_loop = false;
-    bool m_mute = false;
     bool m_ignoreListenerPause = false;
 
     State m_state = State::Stopped;

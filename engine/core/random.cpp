@@ -60,19 +60,6 @@ Vec3 Random::InsideUnitSphere()
     }
 }
 
-Vec2 Random::OnUnitCircle()
-{
-    // A point of the disc, pushed out to the circle: no sine or cosine, whose last bits differ
-    // between libraries.
-    for (;;)
-    {
-        const Vec2 point{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
-        const float squared = point.x * point.x + point.y * point.y;
-        if (squared <= 1.0f && squared > 1e-6f)
-            return point / std::sqrt(squared);
-    }
-}
-
 Random& Random::Global()
 {
     static Random global;

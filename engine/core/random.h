@@ -33,8 +33,6 @@ public:
     float Value();
     // A point inside the ball of radius 1, uniformly.
     Vec3 InsideUnitSphere();
-    // A point on the circle of radius 1, at a uniformly random angle.
-    Vec2 OnUnitCircle();
 
     // Every order equally likely.
     template <class T>

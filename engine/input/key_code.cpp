@@ -40,12 +40,4 @@ std::optional<KeyCode> KeyFromName(std::string_view a_name)
             return entry.Key;
     return std::nullopt;
 }
-
-std::string_view KeyName(KeyCode a_key)
-{
-    for (const NamedKey& entry : k_keyNames)
-        if (entry.Key == a_key)
-            return entry.Name;
-    return {};
-}
 } // namespace Engine

@@ -92,6 +92,4 @@ constexpr KeyCode GamepadButtonKey(int a_pad, int a_button)
 // Script names of keys: "space", "left-shift", "left-ctrl", "left-alt", "escape", "a" to "z" and
 // "0" to "9". Nothing for another name.
 std::optional<KeyCode> KeyFromName(std::string_view a_name);
-// The script name of a key, or empty when it has none.
-std::string_view KeyName(KeyCode a_key);
 } // namespace Engine

@@ -49,19 +49,11 @@ struct ControllerState
     std::set<ColliderId> TouchedLastStep; // what counted as touching at the latest step
 };
 
-struct ColliderEntry
+// A collider slot: what was asked for (checked on the way in) and the collision objects made from it.
+struct ColliderEntry : ColliderDesc
 {
     std::uint32_t Generation = 1;
     bool Alive = false;
-
-    ColliderShape ShapeDesc;
-    Vec3 Center{0.0f};
-    Vec3 Position{0.0f};
-    Quat Rotation = QuatIdentity();
-    int Layer = k_defaultLayer;
-    bool Trigger = false;
-    bool Enabled = true;
-    void* Owner = nullptr;
 
     std::unique_ptr<btStridingMeshInterface> Mesh;
     std::unique_ptr<btCollisionShape> CollisionShape;

@@ -559,7 +559,7 @@ ColliderId PhysicsWorld::AddController(const ControllerDesc& a_desc)
     entry.Owner = a_desc.Owner;
     entry.Controller = ControllerState{};
     entry.Controller->Settings = Sanitized(a_desc.Settings);
-    entry.ShapeDesc = CapsuleShape{entry.Controller->Settings.Radius, entry.Controller->Settings.Height};
+    entry.Shape = CapsuleShape{entry.Controller->Settings.Radius, entry.Controller->Settings.Height};
     return m_impl->Add(std::move(entry));
 }
 
@@ -583,7 +583,7 @@ void PhysicsWorld::SetControllerSettings(ColliderId a_id, const ControllerSettin
     const ControllerSettings old = entry->Controller->Settings;
     const ControllerSettings settings = Sanitized(a_settings);
     entry->Controller->Settings = settings;
-    entry->ShapeDesc = CapsuleShape{settings.Radius, settings.Height};
+    entry->Shape = CapsuleShape{settings.Radius, settings.Height};
     if (old.Radius != settings.Radius || old.Height != settings.Height)
     {
         m_impl->BuildShape(*entry);

@@ -26,7 +26,7 @@ std::optional<double> SignedDistance(const ColliderEntry& a_entry, const btVecto
         const double half = std::max(0.5 * settings.Height - settings.Radius, 0.0);
         return (a_local - ClosestOnSegmentY(a_local, half)).length() - settings.Radius;
     }
-    if (const auto* box = std::get_if<BoxShape>(&a_entry.ShapeDesc))
+    if (const auto* box = std::get_if<BoxShape>(&a_entry.Shape))
     {
         const btVector3 half = ToBt(glm::abs(box->HalfExtents));
         const btVector3 q(std::abs(a_local.x()) - half.x(), std::abs(a_local.y()) - half.y(),
@@ -34,9 +34,9 @@ std::optional<double> SignedDistance(const ColliderEntry& a_entry, const btVecto
         const btVector3 outside(std::max(q.x(), 0.0), std::max(q.y(), 0.0), std::max(q.z(), 0.0));
         return outside.length() + std::min(std::max({q.x(), q.y(), q.z()}), 0.0);
     }
-    if (const auto* sphere = std::get_if<SphereShape>(&a_entry.ShapeDesc))
+    if (const auto* sphere = std::get_if<SphereShape>(&a_entry.Shape))
         return a_local.length() - sphere->Radius;
-    if (const auto* capsule = std::get_if<CapsuleShape>(&a_entry.ShapeDesc))
+    if (const auto* capsule = std::get_if<CapsuleShape>(&a_entry.Shape))
     {
         const double half = std::max(0.5 * capsule->Height - capsule->Radius, 0.0);
         return (a_local - ClosestOnSegmentY(a_local, half)).length() - capsule->Radius;
@@ -50,7 +50,7 @@ std::optional<std::pair<double, double>> CapsuleOf(const ColliderEntry& a_entry)
     if (a_entry.Controller)
         return std::pair{std::max(0.5 * a_entry.Controller->Settings.Height - a_entry.Controller->Settings.Radius, 0.0),
                          static_cast<double>(a_entry.Controller->Settings.Radius)};
-    if (const auto* capsule = std::get_if<CapsuleShape>(&a_entry.ShapeDesc))
+    if (const auto* capsule = std::get_if<CapsuleShape>(&a_entry.Shape))
         if (capsule->Height > 2.0f * capsule->Radius)
             return std::pair{0.5 * capsule->Height - capsule->Radius, static_cast<double>(capsule->Radius)};
     return std::nullopt;

@@ -141,7 +141,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& a_entry)
                 return shape;
             }
         },
-        a_entry.ShapeDesc);
+        a_entry.Shape);
 }
 
 // Sets the object's flags, mass and gravity from the entry, after its shape or its body changed.
@@ -262,7 +262,7 @@ void PhysicsWorld::SetGravity(const Vec3& a_gravity)
 ColliderId PhysicsWorld::AddCollider(const ColliderDesc& a_desc)
 {
     ColliderEntry entry;
-    entry.ShapeDesc = a_desc.Shape;
+    entry.Shape = a_desc.Shape;
     entry.Center = Finite(a_desc.Center) ? a_desc.Center : Vec3{0.0f};
     if (ValidPose(a_desc.Position, a_desc.Rotation))
     {
@@ -333,7 +333,7 @@ void PhysicsWorld::SetShape(ColliderId a_id, const ColliderShape& a_shape, const
         Log::Warning("A rigid body cannot take a mesh shape; the collider keeps its shape");
         return;
     }
-    entry->ShapeDesc = a_shape;
+    entry->Shape = a_shape;
     entry->Center = Finite(a_center) ? a_center : Vec3{0.0f};
     m_impl->BuildShape(*entry);
     m_impl->RebuildObject(*entry);
@@ -414,7 +414,7 @@ void PhysicsWorld::AttachBody(ColliderId a_id, const BodyDesc& a_desc)
     ColliderEntry* entry = m_impl->Find(a_id);
     if (!entry || entry->Controller)
         return;
-    if (std::holds_alternative<MeshShape>(entry->ShapeDesc))
+    if (std::holds_alternative<MeshShape>(entry->Shape))
     {
         Log::Warning("A mesh collider cannot be a rigid body; it stays fixed");
         return;

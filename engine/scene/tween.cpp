@@ -138,25 +138,12 @@ V Mix(const V& a_from, const V& a_to, float a_t)
 {
     return a_from + (a_to - a_from) * a_t;
 }
-Quat MixRotation(const Quat& a_from, const Quat& a_to, float a_t) { return Slerp(a_from, a_to, a_t); }
 } // namespace
 
 TweenHandle TweenSet::Vector(TweenOwner a_owner, std::function<Vec3()> a_get, std::function<void(Vec3)> a_set,
                              const Vec3& a_target, float a_duration)
 {
     return AddValue<Vec3>(a_owner, std::move(a_get), std::move(a_set), a_target, a_duration, &Mix<Vec3>);
-}
-
-TweenHandle TweenSet::Colour(TweenOwner a_owner, std::function<Vec4()> a_get, std::function<void(Vec4)> a_set,
-                             const Vec4& a_target, float a_duration)
-{
-    return AddValue<Vec4>(a_owner, std::move(a_get), std::move(a_set), a_target, a_duration, &Mix<Vec4>);
-}
-
-TweenHandle TweenSet::Rotation(TweenOwner a_owner, std::function<Quat()> a_get, std::function<void(Quat)> a_set,
-                               const Quat& a_target, float a_duration)
-{
-    return AddValue<Quat>(a_owner, std::move(a_get), std::move(a_set), a_target, a_duration, &MixRotation);
 }
 
 TweenHandle TweenSet::Position(Transform& a_transform, const Vec3& a_target, float a_duration)
@@ -167,36 +154,12 @@ TweenHandle TweenSet::Position(Transform& a_transform, const Vec3& a_target, flo
         a_duration);
 }
 
-TweenHandle TweenSet::LocalPosition(Transform& a_transform, const Vec3& a_target, float a_duration)
-{
-    Transform* t = &a_transform;
-    return Vector(
-        t->GetObject(), [t] { return t->LocalPosition(); }, [t](Vec3 a_value) { t->SetLocalPosition(a_value); },
-        a_target, a_duration);
-}
-
 TweenHandle TweenSet::Scale(Transform& a_transform, const Vec3& a_target, float a_duration)
 {
     Transform* t = &a_transform;
     return Vector(
         t->GetObject(), [t] { return t->LocalScale(); }, [t](Vec3 a_value) { t->SetLocalScale(a_value); }, a_target,
         a_duration);
-}
-
-TweenHandle TweenSet::Rotate(Transform& a_transform, const Quat& a_target, float a_duration)
-{
-    Transform* t = &a_transform;
-    return Rotation(
-        t->GetObject(), [t] { return t->Rotation(); }, [t](Quat a_value) { t->SetRotation(a_value); }, a_target,
-        a_duration);
-}
-
-TweenHandle TweenSet::LocalRotate(Transform& a_transform, const Quat& a_target, float a_duration)
-{
-    Transform* t = &a_transform;
-    return Rotation(
-        t->GetObject(), [t] { return t->LocalRotation(); }, [t](Quat a_value) { t->SetLocalRotation(a_value); },
-        a_target, a_duration);
 }
 
 TweenHandle TweenSet::LocalJump(Transform& a_transform, const Vec3& a_target, float a_power, int a_jumps,

@@ -119,19 +119,10 @@ public:
                       float a_target, float a_duration);
     TweenHandle Vector(TweenOwner a_owner, std::function<Vec3()> a_get, std::function<void(Vec3)> a_set,
                        const Vec3& a_target, float a_duration);
-    // Colours are RGBA in 0..1.
-    TweenHandle Colour(TweenOwner a_owner, std::function<Vec4()> a_get, std::function<void(Vec4)> a_set,
-                       const Vec4& a_target, float a_duration);
-    // Spherical interpolation along the shorter arc.
-    TweenHandle Rotation(TweenOwner a_owner, std::function<Quat()> a_get, std::function<void(Quat)> a_set,
-                         const Quat& a_target, float a_duration);
 
     // Transform tweens, owned by the transform's object.
     TweenHandle Position(Transform& a_transform, const Vec3& a_target, float a_duration);
-    TweenHandle LocalPosition(Transform& a_transform, const Vec3& a_target, float a_duration);
     TweenHandle Scale(Transform& a_transform, const Vec3& a_target, float a_duration); // local scale
-    TweenHandle Rotate(Transform& a_transform, const Quat& a_target, float a_duration);
-    TweenHandle LocalRotate(Transform& a_transform, const Quat& a_target, float a_duration);
     // Moves the local position to a_target in a_jumps hops a_power metres high; the ease shapes the
     // way along, the hops keep their shape.
     TweenHandle LocalJump(Transform& a_transform, const Vec3& a_target, float a_power, int a_jumps, float a_duration);

@@ -179,8 +179,6 @@ TEST(ClipTracks, MismatchedSizesAreRefused)
     EXPECT_EQ(clip.TrackCount(), 2);
     EXPECT_FALSE(clip.SetRootTrack(std::vector<RootFrame>(2)));
     EXPECT_TRUE(clip.HasRootTrack());
-    EXPECT_EQ(clip.FindTrack("Spine"), 1);
-    EXPECT_EQ(clip.FindTrack("LeftUpLeg"), -1);
 }
 } // namespace
 } // namespace Engine

@@ -21,9 +21,8 @@ TEST(FloatCurve, HermiteSegmentsMatchHandWorkedValues)
     const Row rows[] = {
         {"line middle", FloatCurve::Linear(0, 0, 2, 4), 1.0f, 2.0f},
         {"line quarter", FloatCurve::Linear(0, 0, 2, 4), 0.5f, 1.0f},
-        {"ease middle", FloatCurve::EaseInOut(0, 0, 1, 1), 0.5f, 0.5f},
-        // -2 t^3 + 3 t^2 at t = 1/4
-        {"ease quarter", FloatCurve::EaseInOut(0, 0, 1, 1), 0.25f, 0.15625f},
+        // Flat ends: -2 t^3 + 3 t^2 at t = 1/4.
+        {"flat ends", FloatCurve{{{0, 0, 0, 0}, {1, 1, 0, 0}}}, 0.25f, 0.15625f},
         // Opposite slopes cancel in the middle of a unit segment...
         {"tangents cancel", FloatCurve{{{0, 0, 0, 1}, {1, 0, 1, 0}}}, 0.5f, 0.0f},
         // ...and add up when they bend the same way: (1/8 + 1/8) x slope 1.

@@ -81,8 +81,6 @@ TEST(Skeleton, HumanoidBonesByCommonNames)
     EXPECT_EQ(skeleton.HumanJoint(55), -1);
     EXPECT_EQ(skeleton.HumanJoint(-1), -1);
     EXPECT_EQ(HumanBoneName(HumanBone::UpperChest), "UpperChest");
-    EXPECT_EQ(HumanBoneFromName("LeftFoot"), HumanBone::LeftFoot);
-    EXPECT_FALSE(HumanBoneFromName("Tail").has_value());
 }
 } // namespace
 } // namespace Engine

@@ -177,19 +177,6 @@ TEST_F(AudioFixture, VolumesStayWithinZeroAndOne)
     }
 }
 
-TEST_F(AudioFixture, MutingSilencesWithoutStopping)
-{
-    AudioPlayer source;
-    source.SetClip(Tone(1.0));
-    source.SetVolume(0.8f);
-    source.Play();
-    source.SetMute(true);
-    Advance(0.5);
-    EXPECT_TRUE(source.IsPlaying());
-    EXPECT_TRUE(source.Mute());
-    EXPECT_EQ(source.Volume(), 0.8f);
-}
-
 TEST_F(AudioFixture, OneShotsPlayOverTheSourceWithoutCountingAsPlaying)
 {
     AudioPlayer source;

@@ -103,7 +103,7 @@ TEST(Random, FloatsStayInsideTheClosedRange)
     }
 }
 
-TEST(Random, PointsInsideTheSphereAndOnTheCircle)
+TEST(Random, PointsInsideTheSphere)
 {
     Random random(2);
     Vec3 sum{0.0f};
@@ -114,8 +114,6 @@ TEST(Random, PointsInsideTheSphereAndOnTheCircle)
         ASSERT_LE(glm::length(p), 1.0f + 1e-6f);
         sum += p;
         outerHalf += glm::length(p) > std::cbrt(0.5f) ? 1 : 0;
-        const Vec2 q = random.OnUnitCircle();
-        ASSERT_NEAR(glm::length(q), 1.0f, 1e-6f);
     }
     EXPECT_LT(glm::length(sum / 4000.0f), 0.05f);
     // Uniform in volume: half of the points lie beyond the radius that holds half the volume.

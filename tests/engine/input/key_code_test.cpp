@@ -20,7 +20,7 @@ const NameRow k_names[] = {
     {"m", 109},    {"q", 113},          {"z", 122},         {"0", 48},         {"5", 53},      {"9", 57},
 };
 
-TEST(KeyNames, ScriptNamesMapToTheirKeyCodesAndBack)
+TEST(KeyNames, ScriptNamesMapToTheirKeyCodes)
 {
     for (const NameRow& row : k_names)
     {
@@ -28,7 +28,6 @@ TEST(KeyNames, ScriptNamesMapToTheirKeyCodesAndBack)
         const auto key = Engine::KeyFromName(row.Name);
         ASSERT_TRUE(key.has_value());
         EXPECT_EQ(static_cast<int>(*key), row.Code);
-        EXPECT_EQ(Engine::KeyName(*key), row.Name);
     }
 }
 
@@ -44,7 +43,6 @@ TEST(KeyNames, OtherNamesAreRefused)
 {
     for (const char* name : {"", "Space", "SPACE", "left shift", "shift", "A", "10", "aa", "right-shift", " a"})
         EXPECT_FALSE(Engine::KeyFromName(name).has_value()) << '"' << name << '"';
-    EXPECT_EQ(Engine::KeyName(KeyCode::RightShift), "");
 }
 
 TEST(KeyCodes, NamedCodesMatchTheNumbersSceneDataUses)

@@ -144,7 +144,6 @@ TEST_F(TweenTest, TransformTweensAndLocalJump)
 {
     Transform& t = owner.GetTransform();
     world.Tweens().Scale(t, Vec3{1.5f}, 0.1f).SetEase(Ease::OutFlash);
-    world.Tweens().LocalRotate(t, YawRotation(90.0f), 0.1f);
     Object& prop = world.CreateObject("prop");
     world.Tweens().LocalJump(prop.GetTransform(), {2.0f, 0.0f, 0.0f}, 0.5f, 1, 0.1f).SetEase(Ease::Linear);
     Frames(3); // half way
@@ -152,7 +151,6 @@ TEST_F(TweenTest, TransformTweensAndLocalJump)
     EXPECT_NEAR(prop.GetTransform().LocalPosition().y, 0.5f, 1e-3f); // the top of the hop
     Frames(3);
     EXPECT_NEAR(t.LocalScale().x, 1.5f, 1e-5f);
-    EXPECT_NEAR(t.Forward().x, 1.0f, 1e-5f);
     EXPECT_NEAR(prop.GetTransform().LocalPosition().x, 2.0f, 1e-5f);
     EXPECT_NEAR(prop.GetTransform().LocalPosition().y, 0.0f, 1e-5f);
 }
