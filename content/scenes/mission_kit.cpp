@@ -256,8 +256,23 @@ Engine::Object& AddCollectible(Engine::World& a_world, const Vec3& a_foot)
 {
     Engine::Object& item = Pickup(a_world, "Coin", a_foot, nullptr);
     auto& collect = item.AddComponent<Collections>();
-    collect.Meshes.emplace_back(Look(a_world, item, "CoinFace", Engine::Primitives::Cylinder(0.35f, 0.08f), 0xf2c230));
-    Look(a_world, item, "CoinGlow", Engine::Primitives::Sphere(0.45f, 12, 8), 0xfff2a8);
+    // An upright gold coin with a raised middle, spinning about the vertical, and two small glints
+    // beside it (the second child, hidden with the coin when it is picked up).
+    const auto upright = [](float a_radius, float a_thickness)
+    {
+        Engine::MeshData disc;
+        disc.Append(Engine::Primitives::Cylinder(a_radius, a_thickness, 20),
+                    Engine::Compose(Vec3{0.0f}, Engine::Euler({90.0f, 0.0f, 0.0f})));
+        return disc;
+    };
+    collect.Meshes.emplace_back(Look(a_world, item, "CoinFace", upright(0.3f, 0.06f), 0xf2b01e));
+    Engine::Object& glints = a_world.CreateObject("CoinGlints", &item.GetTransform());
+    const Engine::MaterialPtr glint = Engine::MakeMaterial("CoinGlint", Engine::Rgb(0xfff6c8), false);
+    for (const Vec3& at : {Vec3{0.26f, 0.26f, 0.0f}, Vec3{-0.24f, -0.2f, 0.0f}})
+        Part(a_world, glints, "Glint", Engine::Primitives::Box(Vec3{0.06f}), glint, at)
+            .GetTransform()
+            .SetLocalEulerAngles({0.0f, 0.0f, 45.0f});
+    collect.Meshes.emplace_back(Look(a_world, item, "CoinMiddle", upright(0.2f, 0.08f), 0xffd45c));
     item.AddComponent<Rotate>();
     return item;
 }

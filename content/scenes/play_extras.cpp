@@ -91,7 +91,6 @@ Engine::MeshRenderer& Look(Engine::World& a_world, Engine::Object& a_parent, con
 Engine::Object& TriggerObject(Engine::World& a_world, Engine::Object& a_parent, const char* a_name, const Vec3& a_size)
 {
     Engine::Object& object = a_world.CreateObject(a_name, &a_parent.GetTransform());
-    object.SetLayer(Engine::k_ignoreRaycastLayer); // the camera looks through it
     Engine::BoxCollider& box = object.AddComponent<Engine::BoxCollider>();
     box.SetTrigger(true);
     box.SetSize(a_size);

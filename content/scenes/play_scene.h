@@ -8,6 +8,7 @@
 #include "content/scenes/course.h"
 #include "content/scenes/mission_kit.h"
 #include "engine/render/environment.h"
+#include "engine/render/material.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
@@ -66,6 +67,35 @@ public:
     float FarDistance = 45.0f;
 
     void LateUpdate() override;
+};
+
+// A tree's crown, which the camera's view of the runner passes through rather than stopping at:
+// while the main camera sits inside the crown, or the line from it to the runner it follows
+// crosses the crown, the crown is drawn see-through.
+class SeeThroughCrown : public Engine::Component
+{
+public:
+    static constexpr int k_executionOrder = 10001; // after the camera has moved
+
+    float Radius = 1.0f;       // metres around the object's position
+    float AimHeight = 1.5f;    // metres above the runner's feet that the camera looks at
+    Engine::MaterialPtr Solid; // drawn when the view is clear
+    Engine::MaterialPtr Faded; // drawn while the crown stands in the way
+
+    // Whether a crown of a_radius at a_centre stands between a_eye and a_aim (or holds a_eye).
+    static bool InTheWay(const Engine::Vec3& a_centre, float a_radius, const Engine::Vec3& a_eye,
+                         const Engine::Vec3& a_aim);
+
+    void LateUpdate() override;
+};
+
+// The device's back key over the in-game screen on its object: in free play it opens the pause
+// menu, and on the pause menu it resumes. While any other panel or pop-up holds the game (the
+// objective, the settings, a mission's offer or result, a switch, the health pop-up) it does nothing.
+class BackKeyPause : public Engine::Component
+{
+public:
+    void Update() override;
 };
 
 // Places a runner button of the phone's list in its cell of two columns by its runner's number.
