@@ -362,15 +362,21 @@ Engine::TexturePtr RunnerPortrait(int a_index)
 {
     const PaletteColor colours[] = {PaletteColor::Teal, PaletteColor::Coral, PaletteColor::Navy, PaletteColor::Sand};
     const std::uint32_t rgb = PaletteRgb(colours[a_index % 4]);
-    Engine::Image image{8, 8, {}};
-    image.Pixels.resize(8 * 8 * 4);
-    for (std::size_t i = 0; i < 64; ++i)
-    {
-        image.Pixels[i * 4] = std::uint8_t(rgb >> 16);
-        image.Pixels[i * 4 + 1] = std::uint8_t(rgb >> 8);
-        image.Pixels[i * 4 + 2] = std::uint8_t(rgb);
-        image.Pixels[i * 4 + 3] = 255;
-    }
+    // A disc of the runner's colour on a clear square, its rim smoothed over a pixel.
+    constexpr int k_side = 64;
+    Engine::Image image{k_side, k_side, {}};
+    image.Pixels.resize(std::size_t(k_side * k_side * 4));
+    const float half = float(k_side) * 0.5f;
+    for (int y = 0; y < k_side; ++y)
+        for (int x = 0; x < k_side; ++x)
+        {
+            const float reach = std::hypot(float(x) + 0.5f - half, float(y) + 0.5f - half);
+            const std::size_t at = std::size_t(y * k_side + x) * 4;
+            image.Pixels[at] = std::uint8_t(rgb >> 16);
+            image.Pixels[at + 1] = std::uint8_t(rgb >> 8);
+            image.Pixels[at + 2] = std::uint8_t(rgb);
+            image.Pixels[at + 3] = std::uint8_t(255.0f * std::clamp(half - reach, 0.0f, 1.0f));
+        }
     return Engine::MakeTexture(std::move(image), true);
 }
 

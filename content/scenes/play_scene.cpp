@@ -441,6 +441,33 @@ void FrontView::OnEnable()
     camera->Orbit.SetHorizontalValue(yaw / 360.0f + 0.5f);
 }
 
+void NameLabels::OnEnable() { s_shown.push_back(this); }
+
+void NameLabels::OnDisable() { std::erase(s_shown, this); }
+
+bool NameLabels::Covered(const Vec3& a_eye, const Vec3& a_at) const
+{
+    const Vec3 mine = a_at - a_eye;
+    const float depth = glm::length(mine);
+    if (depth < 1e-3f)
+        return false;
+    for (const NameLabels* other : s_shown)
+    {
+        if (other == this || &other->GetWorld() != &GetWorld())
+            continue;
+        const Vec3 theirs = other->GetTransform().Position() - a_eye;
+        const float theirDepth = glm::length(theirs);
+        // The nearer label wins; of two at the same depth, a fixed one of them.
+        if (theirDepth > depth || (theirDepth == depth && other > this))
+            continue;
+        // How far apart the two stand across the view, measured at this label's depth.
+        const Vec3 across = mine - theirs * (depth / std::max(theirDepth, 1e-3f));
+        if (glm::length(across) < Spacing)
+            return true;
+    }
+    return false;
+}
+
 void NameLabels::LateUpdate()
 {
     const Engine::Camera* camera = Engine::Camera::Main();
@@ -450,8 +477,9 @@ void NameLabels::LateUpdate()
         return;
     const Vec3 eye = camera->GetTransform().Position();
     const float distance = glm::length(GetTransform().Position() - eye);
-    const bool near = distance <= NearDistance;
-    const bool far = !near && distance <= FarDistance;
+    const bool covered = Covered(eye, GetTransform().Position());
+    const bool near = !covered && distance <= NearDistance;
+    const bool far = !covered && distance > NearDistance && distance <= FarDistance;
     nearLabel->SetActive(near);
     farLabel->SetActive(far);
     // Text reads from its −z side, so its forward axis points away from the eye.

@@ -55,7 +55,8 @@ public:
 };
 
 // Shows the near label of a passer-by within NearDistance of the main camera and the far one
-// beyond it, up to FarDistance; each faces the camera.
+// beyond it, up to FarDistance; each faces the camera. Where a pack stands together, only the
+// labels not covered by a nearer one are shown.
 class NameLabels : public Engine::Component
 {
 public:
@@ -65,8 +66,17 @@ public:
     Engine::Ref<Engine::Object> Far;
     float NearDistance = 22.0f; // metres
     float FarDistance = 45.0f;
+    float Spacing = 0.8f; // metres at its depth: a label closer than this behind a nearer one is hidden
 
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
+
+private:
+    // Whether the label of a passer-by nearer to the eye covers this one's.
+    bool Covered(const Engine::Vec3& a_eye, const Engine::Vec3& a_at) const;
+
+    static inline std::vector<NameLabels*> s_shown; // every enabled set of labels, so that a pack reads
 };
 
 // A tree's crown, which the camera's view of the runner passes through rather than stopping at:

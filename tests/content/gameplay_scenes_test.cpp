@@ -355,6 +355,34 @@ TEST(GameplayCamera, ACrownStandsInTheWayOnlyBetweenTheCameraAndTheRunner)
         EXPECT_EQ(Content::SeeThroughCrown::InTheWay(crown, 1.5f, row.Eye, aim), row.InTheWay) << row.Name;
 }
 
+// A pack of passers-by standing together shows one readable label where their names would pile up;
+// one standing clear of the pack keeps its own.
+TEST(GameplayCamera, LabelsOfAPackDoNotPileUp)
+{
+    Runtime runtime({.FixedFrames = true});
+    World& world = runtime.GetWorld();
+    Object& camera = world.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.AddComponent<Camera>();
+    const auto member = [&](const Vec3& a_at)
+    {
+        Object& root = world.CreateObject("Passer-by");
+        root.GetTransform().SetPosition(a_at);
+        auto& labels = root.AddComponent<Content::NameLabels>();
+        labels.Near = &world.CreateObject("NameOnScreen", &root.GetTransform());
+        labels.Far = &world.CreateObject("NameOffScreen", &root.GetTransform());
+        return &labels;
+    };
+    Content::NameLabels* front = member({0.0f, 0.0f, 10.0f});
+    Content::NameLabels* behind = member({0.3f, 0.0f, 10.6f});
+    Content::NameLabels* aside = member({3.0f, 0.0f, 10.5f});
+    runtime.RunFrames(1);
+    EXPECT_TRUE(front->Near->ActiveSelf());
+    EXPECT_FALSE(behind->Near->ActiveSelf());
+    EXPECT_FALSE(behind->Far->ActiveSelf());
+    EXPECT_TRUE(aside->Near->ActiveSelf());
+}
+
 // The district's crowd: twelve named passers-by that walk the roofs and, within a minute, jump
 // the alleys between them.
 TEST(GameplayCourses, TheDistrictsCrowdWalksTheRoofsAndJumpsTheAlleys)
