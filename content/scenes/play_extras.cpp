@@ -243,6 +243,20 @@ void DoubleCoinOffer(const PlayScreen& a_screen)
     offer.AddComponent<doubleCoinReward>().allObjects = {&a_screen.Markers->GetObject()};
 }
 
+// The win panel's Continue stands only beside a result: a quest's shows once its reward has been
+// paid, so the reward animation cannot be cut short.
+void ContinueAfterTheResult(const PlayScreen& a_screen)
+{
+    const Engine::Ref<Engine::Object> ok = &a_screen.WinOk->GetObject();
+    Show(ok, false);
+    for (Engine::Object* result : {a_screen.CheckpointWin, a_screen.QuestWin})
+    {
+        auto& shown = result->AddComponent<TimelineEvent>();
+        shown.EnabelEvent.Add(shown.Watch(), [ok] { Show(ok, true); });
+        shown.DisabelEvent.Add(shown.Watch(), [ok] { Show(ok, false); });
+    }
+}
+
 // Beside each cut-scene's own timeline: the package it looks at (the level itself is shown only
 // when the cut-scene ends) and a cue that lets it be skipped after a moment.
 void CutsceneCues(Engine::World& a_world, const PlayScreen& a_screen)
@@ -424,6 +438,7 @@ void AddPlayExtras(CourseBuilder& a_course, const PlayScreen& a_screen, Engine::
     CameraAndFalls(world, a_screen, a_camera);
     DeadPanel(world, a_screen);
     DoubleCoinOffer(a_screen);
+    ContinueAfterTheResult(a_screen);
     CutsceneCues(world, a_screen);
     MapOnHold(world, a_screen);
     Stopwatch(world, a_screen);
