@@ -499,6 +499,13 @@ void TimerForSpin::Refresh()
         {
             claim = *read;
             claimed = true;
+            // A claim time ahead of the clock (the clock was set back) is taken as a claim made now
+            // and stored so, so the wait never grows beyond one cooldown.
+            if (claim > now)
+            {
+                claim = now;
+                store.SetString(key, Culture::Current().FormatDateTime(now));
+            }
         }
     canClaimReward = true;
     if (claimed)
@@ -520,7 +527,8 @@ void TimerForSpin::Refresh()
     {
         const auto due = claim + std::chrono::duration_cast<Engine::DateTicks>(
                                      std::chrono::duration<double, std::ratio<3600>>(claimCooldown));
-        const long long left = std::chrono::duration_cast<std::chrono::seconds>(due - now).count();
+        const long long left =
+            std::max<long long>(std::chrono::duration_cast<std::chrono::seconds>(due - now).count(), 0);
         status = fmt::format("{:02}:{:02}:{:02}", left / 3600 % 24, left / 60 % 60, left % 60);
     }
     for (const Engine::Ref<Engine::Text>& label : Status)

@@ -75,21 +75,32 @@ void AlleyLinks(CourseBuilder& a_course)
             }
 }
 
+// A tree whose crown turns see-through when it hides the runner from the camera.
 void Tree(CourseBuilder& a_course, const Vec3& a_foot, float a_size)
 {
+    const Engine::MaterialPtr leaves = Engine::MakeMaterial("Leaves", Engine::Rgb(0x5f9e5a));
+    const Engine::MaterialPtr thinned = Engine::MakeMaterial("Leaves see-through", Engine::Rgb(0x5f9e5a, 0.3f));
     a_course.Column("Trunk", a_foot, 0.18f, 1.6f * a_size, Engine::Rgb(0x7a5a3c), false);
-    a_course.Shape(Engine::Primitives::Sphere(1.3f * a_size, 12, 8),
-                   Engine::Compose(a_foot + Vec3{0.0f, 2.3f * a_size, 0.0f}, Engine::QuatIdentity()),
-                   Engine::Rgb(0x5f9e5a));
+    const float radius = 1.3f * a_size;
+    Engine::Object& crown = a_course.World().CreateObject("Crown");
+    crown.GetTransform().SetPosition(a_foot + Vec3{0.0f, 2.3f * a_size, 0.0f});
+    auto& renderer = crown.AddComponent<Engine::MeshRenderer>();
+    renderer.Mesh = Engine::MakeMesh(Engine::Primitives::Sphere(radius, 12, 8));
+    renderer.SetSharedMaterial(leaves);
+    auto& see = crown.AddComponent<SeeThroughCrown>();
+    see.Radius = radius + 0.3f; // the camera's lens clearance
+    see.Solid = leaves;
+    see.Faded = thinned;
 }
 
-// The plaza: a planter to climb in the middle, a line of vents to vault on the west, a line of
-// railings to clear on the east, a stair hut and a high wall.
+// The plaza: a planter to climb west of the middle (clear of the run straight ahead from the
+// start), a line of vents to vault on the west, a line of railings to clear on the east, a stair
+// hut and a high wall.
 void Plaza(CourseBuilder& a_course)
 {
     const float h = k_roof[1][1];
-    a_course.Obstacle({0.0f, h, 2.0f}, {6.0f, 0.8f, 6.0f});
-    Tree(a_course, {0.0f, h + 0.8f, 2.0f}, 1.2f);
+    a_course.Obstacle({-5.0f, h, 2.0f}, {5.0f, 0.8f, 5.0f});
+    Tree(a_course, {-5.0f, h + 0.8f, 2.0f}, 1.2f);
     for (const float z : {-16.0f, -9.0f, -2.0f, 5.0f, 12.0f})
         a_course.Obstacle({-12.0f, h, z}, {2.4f, 0.9f, 0.6f});
     for (const float z : {-15.0f, -7.0f, 1.0f, 9.0f, 17.0f})

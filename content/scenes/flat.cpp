@@ -55,26 +55,31 @@ Engine::Object& AddCamera(Engine::World& a_world, Engine::Object& a_target)
     camera.AddComponent<Engine::Camera>();
     auto& freeLook = camera.AddComponent<Engine::FreeLookCamera>();
     freeLook.Follow = &a_target;
-    // The camera pulls in ahead of whatever solid thing stands between it and its target.
-    freeLook.Orbit.SetObstructionQuery(
-        [&a_world](const Engine::Vec3& a_from, const Engine::Vec3& a_direction, float a_distance,
-                   float a_radius) -> std::optional<float>
-        {
-            Engine::PhysicsScene* physics = Engine::PhysicsScene::For(a_world);
-            if (!physics)
-                return {};
-            const std::optional<Engine::PhysicsHit> hit =
-                physics->SphereCast(a_from, a_radius, a_direction, a_distance);
-            if (!hit)
-                return {};
-            return hit->Distance;
-        });
+    freeLook.Orbit.SetObstructionQuery(SolidObstruction(a_world));
     freeLook.Orbit.Update(a_target.GetTransform().Position(), 0.0f);
     camera.GetTransform().SetPositionAndRotation(freeLook.Orbit.Position(), freeLook.Orbit.Rotation());
     camera.AddComponent<CameraLook>();
     return camera;
 }
 
+} // namespace
+
+Engine::OrbitCamera::ObstructionQuery SolidObstruction(Engine::World& a_world, Engine::LayerMask a_layers)
+{
+    return [&a_world, a_layers](const Engine::Vec3& a_from, const Engine::Vec3& a_direction, float a_distance,
+                                float a_radius) -> std::optional<float>
+    {
+        Engine::PhysicsScene* physics = Engine::PhysicsScene::For(a_world);
+        const std::optional<Engine::PhysicsHit> hit =
+            physics ? physics->SphereCast(a_from, a_radius, a_direction, a_distance, a_layers,
+                                          Engine::QueryTriggers::Ignore)
+                    : std::nullopt;
+        return hit ? std::optional<float>(hit->Distance) : std::nullopt;
+    };
+}
+
+namespace
+{
 void AddTouchControls(Engine::World& a_world)
 {
     Engine::Object& canvas = a_world.CreateObject("Touch Controls");

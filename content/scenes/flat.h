@@ -5,6 +5,8 @@
 // the movement stick and the look area; whatever stands on the ground comes from scripts or from
 // the scenes that build on this one.
 
+#include "engine/physics/physics_types.h"
+#include "engine/render/orbit_camera.h"
 #include "engine/scene/component.h"
 
 #include <string>
@@ -25,6 +27,11 @@ Engine::Object& BuildOpenGround(Engine::World& a_world);
 // Flat without its player: the light, the endless ground, the touch controls and the main camera,
 // which it returns with nothing to follow yet.
 Engine::Object& BuildOpenGround(Engine::World& a_world);
+
+// What stops a free-look camera in a_world: a sphere cast against the solid colliders of a_layers.
+// Trigger volumes (pickups, gates, switches) never pull the camera in.
+Engine::OrbitCamera::ObstructionQuery SolidObstruction(Engine::World& a_world,
+                                                       Engine::LayerMask a_layers = Engine::k_defaultRaycastLayers);
 
 // Keeps its object under the main camera, moved in whole repeats of the ground's picture so that
 // the grid seems to stand still while the ground never ends.

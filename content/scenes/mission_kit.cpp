@@ -256,8 +256,23 @@ Engine::Object& AddCollectible(Engine::World& a_world, const Vec3& a_foot)
 {
     Engine::Object& item = Pickup(a_world, "Coin", a_foot, nullptr);
     auto& collect = item.AddComponent<Collections>();
-    collect.Meshes.emplace_back(Look(a_world, item, "CoinFace", Engine::Primitives::Cylinder(0.35f, 0.08f), 0xf2c230));
-    Look(a_world, item, "CoinGlow", Engine::Primitives::Sphere(0.45f, 12, 8), 0xfff2a8);
+    // An upright gold coin with a raised middle, spinning about the vertical, and two small glints
+    // beside it (the second child, hidden with the coin when it is picked up).
+    const auto upright = [](float a_radius, float a_thickness)
+    {
+        Engine::MeshData disc;
+        disc.Append(Engine::Primitives::Cylinder(a_radius, a_thickness, 20),
+                    Engine::Compose(Vec3{0.0f}, Engine::Euler({90.0f, 0.0f, 0.0f})));
+        return disc;
+    };
+    collect.Meshes.emplace_back(Look(a_world, item, "CoinFace", upright(0.3f, 0.06f), 0xf2b01e));
+    Engine::Object& glints = a_world.CreateObject("CoinGlints", &item.GetTransform());
+    const Engine::MaterialPtr glint = Engine::MakeMaterial("CoinGlint", Engine::Rgb(0xfff6c8), false);
+    for (const Vec3& at : {Vec3{0.26f, 0.26f, 0.0f}, Vec3{-0.24f, -0.2f, 0.0f}})
+        Part(a_world, glints, "Glint", Engine::Primitives::Box(Vec3{0.06f}), glint, at)
+            .GetTransform()
+            .SetLocalEulerAngles({0.0f, 0.0f, 45.0f});
+    collect.Meshes.emplace_back(Look(a_world, item, "CoinMiddle", upright(0.2f, 0.08f), 0xffd45c));
     item.AddComponent<Rotate>();
     return item;
 }
@@ -347,15 +362,21 @@ Engine::TexturePtr RunnerPortrait(int a_index)
 {
     const PaletteColor colours[] = {PaletteColor::Teal, PaletteColor::Coral, PaletteColor::Navy, PaletteColor::Sand};
     const std::uint32_t rgb = PaletteRgb(colours[a_index % 4]);
-    Engine::Image image{8, 8, {}};
-    image.Pixels.resize(8 * 8 * 4);
-    for (std::size_t i = 0; i < 64; ++i)
-    {
-        image.Pixels[i * 4] = std::uint8_t(rgb >> 16);
-        image.Pixels[i * 4 + 1] = std::uint8_t(rgb >> 8);
-        image.Pixels[i * 4 + 2] = std::uint8_t(rgb);
-        image.Pixels[i * 4 + 3] = 255;
-    }
+    // A disc of the runner's colour on a clear square, its rim smoothed over a pixel.
+    constexpr int k_side = 64;
+    Engine::Image image{k_side, k_side, {}};
+    image.Pixels.resize(std::size_t(k_side * k_side * 4));
+    const float half = float(k_side) * 0.5f;
+    for (int y = 0; y < k_side; ++y)
+        for (int x = 0; x < k_side; ++x)
+        {
+            const float reach = std::hypot(float(x) + 0.5f - half, float(y) + 0.5f - half);
+            const std::size_t at = std::size_t(y * k_side + x) * 4;
+            image.Pixels[at] = std::uint8_t(rgb >> 16);
+            image.Pixels[at + 1] = std::uint8_t(rgb >> 8);
+            image.Pixels[at + 2] = std::uint8_t(rgb);
+            image.Pixels[at + 3] = std::uint8_t(255.0f * std::clamp(half - reach, 0.0f, 1.0f));
+        }
     return Engine::MakeTexture(std::move(image), true);
 }
 

@@ -91,7 +91,6 @@ Engine::MeshRenderer& Look(Engine::World& a_world, Engine::Object& a_parent, con
 Engine::Object& TriggerObject(Engine::World& a_world, Engine::Object& a_parent, const char* a_name, const Vec3& a_size)
 {
     Engine::Object& object = a_world.CreateObject(a_name, &a_parent.GetTransform());
-    object.SetLayer(Engine::k_ignoreRaycastLayer); // the camera looks through it
     Engine::BoxCollider& box = object.AddComponent<Engine::BoxCollider>();
     box.SetTrigger(true);
     box.SetSize(a_size);
@@ -242,6 +241,20 @@ void DoubleCoinOffer(const PlayScreen& a_screen)
     Engine::Object& offer = a_screen.DoubleReward->GetObject();
     offer.AddComponent<DeactiveObj>().timeCount = k_offerSeconds;
     offer.AddComponent<doubleCoinReward>().allObjects = {&a_screen.Markers->GetObject()};
+}
+
+// The win panel's Continue stands only beside a result: a quest's shows once its reward has been
+// paid, so the reward animation cannot be cut short.
+void ContinueAfterTheResult(const PlayScreen& a_screen)
+{
+    const Engine::Ref<Engine::Object> ok = &a_screen.WinOk->GetObject();
+    Show(ok, false);
+    for (Engine::Object* result : {a_screen.CheckpointWin, a_screen.QuestWin})
+    {
+        auto& shown = result->AddComponent<TimelineEvent>();
+        shown.EnabelEvent.Add(shown.Watch(), [ok] { Show(ok, true); });
+        shown.DisabelEvent.Add(shown.Watch(), [ok] { Show(ok, false); });
+    }
 }
 
 // Beside each cut-scene's own timeline: the package it looks at (the level itself is shown only
@@ -425,6 +438,7 @@ void AddPlayExtras(CourseBuilder& a_course, const PlayScreen& a_screen, Engine::
     CameraAndFalls(world, a_screen, a_camera);
     DeadPanel(world, a_screen);
     DoubleCoinOffer(a_screen);
+    ContinueAfterTheResult(a_screen);
     CutsceneCues(world, a_screen);
     MapOnHold(world, a_screen);
     Stopwatch(world, a_screen);

@@ -15,6 +15,8 @@
 #include "content/scenes/play_screen.h"
 #include "content/scenes/screen_kit.h"
 #include "engine/animation/animator.h"
+#include "engine/core/clock.h"
+#include "engine/input/input_state.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_scene.h"
@@ -66,19 +68,7 @@ Engine::Object& AddCamera(Engine::World& a_world, Engine::Object& a_target, floa
     camera.AddComponent<Engine::Camera>();
     auto& freeLook = camera.AddComponent<Engine::FreeLookCamera>();
     freeLook.Follow = &a_target;
-    freeLook.Orbit.SetObstructionQuery(
-        [&a_world](const Vec3& a_from, const Vec3& a_direction, float a_distance,
-                   float a_radius) -> std::optional<float>
-        {
-            Engine::PhysicsScene* physics = Engine::PhysicsScene::For(a_world);
-            if (!physics)
-                return {};
-            const std::optional<Engine::PhysicsHit> hit =
-                physics->SphereCast(a_from, a_radius, a_direction, a_distance);
-            if (!hit)
-                return {};
-            return hit->Distance;
-        });
+    freeLook.Orbit.SetObstructionQuery(SolidObstruction(a_world));
     freeLook.Orbit.SetHorizontalValue(a_yaw / 360.0f);
     freeLook.Orbit.Update(a_target.GetTransform().Position(), 0.0f);
     camera.GetTransform().SetPositionAndRotation(freeLook.Orbit.Position(), freeLook.Orbit.Rotation());
@@ -363,6 +353,7 @@ void BuildPlayScene(CourseBuilder& a_course, const PlaySceneSetup& a_setup)
 
     PlayScreen screen = BuildPlayScreen(world, {"Stretch", "Wave", "Cheer", "Dance", "Bow"}, a_setup.Welcome);
     auto& ui = screen.Canvas->AddComponent<GameplayUI>();
+    screen.Canvas->AddComponent<BackKeyPause>();
     ui.EnvID = a_setup.OtherCourse;
     BindScreen(ui, screen);
     AddEmoteModels(world, ui);
@@ -450,6 +441,33 @@ void FrontView::OnEnable()
     camera->Orbit.SetHorizontalValue(yaw / 360.0f + 0.5f);
 }
 
+void NameLabels::OnEnable() { s_shown.push_back(this); }
+
+void NameLabels::OnDisable() { std::erase(s_shown, this); }
+
+bool NameLabels::Covered(const Vec3& a_eye, const Vec3& a_at) const
+{
+    const Vec3 mine = a_at - a_eye;
+    const float depth = glm::length(mine);
+    if (depth < 1e-3f)
+        return false;
+    for (const NameLabels* other : s_shown)
+    {
+        if (other == this || &other->GetWorld() != &GetWorld())
+            continue;
+        const Vec3 theirs = other->GetTransform().Position() - a_eye;
+        const float theirDepth = glm::length(theirs);
+        // The nearer label wins; of two at the same depth, a fixed one of them.
+        if (theirDepth > depth || (theirDepth == depth && other > this))
+            continue;
+        // How far apart the two stand across the view, measured at this label's depth.
+        const Vec3 across = mine - theirs * (depth / std::max(theirDepth, 1e-3f));
+        if (glm::length(across) < Spacing)
+            return true;
+    }
+    return false;
+}
+
 void NameLabels::LateUpdate()
 {
     const Engine::Camera* camera = Engine::Camera::Main();
@@ -459,8 +477,9 @@ void NameLabels::LateUpdate()
         return;
     const Vec3 eye = camera->GetTransform().Position();
     const float distance = glm::length(GetTransform().Position() - eye);
-    const bool near = distance <= NearDistance;
-    const bool far = !near && distance <= FarDistance;
+    const bool covered = Covered(eye, GetTransform().Position());
+    const bool near = !covered && distance <= NearDistance;
+    const bool far = !covered && distance > NearDistance && distance <= FarDistance;
     nearLabel->SetActive(near);
     farLabel->SetActive(far);
     // Text reads from its −z side, so its forward axis points away from the eye.
@@ -472,6 +491,51 @@ void NameLabels::LateUpdate()
             if (glm::dot(away, away) > 1e-6f)
                 label->GetTransform().SetRotation(Engine::LookRotation(away));
         }
+}
+
+bool SeeThroughCrown::InTheWay(const Vec3& a_centre, float a_radius, const Vec3& a_eye, const Vec3& a_aim)
+{
+    const Vec3 line = a_aim - a_eye;
+    const float length2 = glm::dot(line, line);
+    const float t = length2 > 1e-8f ? std::clamp(glm::dot(a_centre - a_eye, line) / length2, 0.0f, 1.0f) : 0.0f;
+    const Vec3 nearest = a_eye + line * t;
+    return glm::dot(a_centre - nearest, a_centre - nearest) < a_radius * a_radius;
+}
+
+void SeeThroughCrown::LateUpdate()
+{
+    const Engine::Camera* camera = Engine::Camera::Main();
+    auto* renderer = GetObject().GetComponent<Engine::MeshRenderer>();
+    if (!camera || !renderer || !Solid || !Faded)
+        return;
+    const auto* orbit = camera->GetObject().GetComponent<Engine::FreeLookCamera>();
+    const Engine::Object* runner = orbit ? orbit->Follow.Get() : nullptr;
+    const Vec3 eye = camera->GetTransform().Position();
+    const Vec3 aim = runner ? runner->GetTransform().Position() + Vec3{0.0f, AimHeight, 0.0f} : eye;
+    const Engine::MaterialPtr& wanted = InTheWay(GetTransform().Position(), Radius, eye, aim) ? Faded : Solid;
+    if (renderer->SharedMaterial() != wanted)
+        renderer->SetSharedMaterial(wanted);
+}
+
+void BackKeyPause::Update()
+{
+    const Engine::InputState* input = Engine::InputState::Current();
+    auto* ui = GetObject().GetComponent<GameplayUI>();
+    if (!input || !ui || !input->KeyWentDown(Engine::KeyCode::Escape))
+        return;
+    const auto shown = [](const Engine::Ref<Engine::Object>& a_panel) { return a_panel && a_panel->ActiveSelf(); };
+    if (shown(ui->PausePanel))
+    {
+        if (!shown(ui->SettingPanel))
+            ui->Resume();
+        return;
+    }
+    const TimePause* guard = TimePause::Instance.Get();
+    const ParkourManager* hub = ParkourManager::Instance.Get();
+    // Free play runs at full speed with nothing holding it; offers and results slow time down.
+    const bool held = (guard && guard->AllowPause) || (hub && hub->PopupOn) || Engine::Time::TimeScale() < 1.0f;
+    if (!held && shown(ui->playerCanvas))
+        ui->Pause();
 }
 
 void RunnerSlot::Update()

@@ -8,6 +8,7 @@
 #include "content/scenes/course.h"
 #include "content/scenes/mission_kit.h"
 #include "engine/render/environment.h"
+#include "engine/render/material.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
@@ -54,7 +55,8 @@ public:
 };
 
 // Shows the near label of a passer-by within NearDistance of the main camera and the far one
-// beyond it, up to FarDistance; each faces the camera.
+// beyond it, up to FarDistance; each faces the camera. Where a pack stands together, only the
+// labels not covered by a nearer one are shown.
 class NameLabels : public Engine::Component
 {
 public:
@@ -64,8 +66,46 @@ public:
     Engine::Ref<Engine::Object> Far;
     float NearDistance = 22.0f; // metres
     float FarDistance = 45.0f;
+    float Spacing = 0.8f; // metres at its depth: a label closer than this behind a nearer one is hidden
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    // Whether the label of a passer-by nearer to the eye covers this one's.
+    bool Covered(const Engine::Vec3& a_eye, const Engine::Vec3& a_at) const;
+
+    static inline std::vector<NameLabels*> s_shown; // every enabled set of labels, so that a pack reads
+};
+
+// A tree's crown, which the camera's view of the runner passes through rather than stopping at:
+// while the main camera sits inside the crown, or the line from it to the runner it follows
+// crosses the crown, the crown is drawn see-through.
+class SeeThroughCrown : public Engine::Component
+{
+public:
+    static constexpr int k_executionOrder = 10001; // after the camera has moved
+
+    float Radius = 1.0f;       // metres around the object's position
+    float AimHeight = 1.5f;    // metres above the runner's feet that the camera looks at
+    Engine::MaterialPtr Solid; // drawn when the view is clear
+    Engine::MaterialPtr Faded; // drawn while the crown stands in the way
+
+    // Whether a crown of a_radius at a_centre stands between a_eye and a_aim (or holds a_eye).
+    static bool InTheWay(const Engine::Vec3& a_centre, float a_radius, const Engine::Vec3& a_eye,
+                         const Engine::Vec3& a_aim);
 
     void LateUpdate() override;
+};
+
+// The device's back key over the in-game screen on its object: in free play it opens the pause
+// menu, and on the pause menu it resumes. While any other panel or pop-up holds the game (the
+// objective, the settings, a mission's offer or result, a switch, the health pop-up) it does nothing.
+class BackKeyPause : public Engine::Component
+{
+public:
+    void Update() override;
 };
 
 // Places a runner button of the phone's list in its cell of two columns by its runner's number.

@@ -359,8 +359,9 @@ void PhonePanel(Engine::World& a_world, Engine::Object& a_canvas, PlayScreen& a_
     Engine::RectTransform::Of(root).Stretch();
     root.AddComponent<Engine::UiImage>().Color = Engine::Rgb(0x050914, 0.6f);
     a_screen.PhonePanel = &root;
-    // The phone itself, upright in the middle of the screen.
-    Engine::Object& phone = Placed(a_world, root, "Phone", {560.0f, 960.0f});
+    // The phone itself, upright, a little right of the middle so that it leaves the health and
+    // energy meters in sight.
+    Engine::Object& phone = Placed(a_world, root, "Phone", {560.0f, 960.0f}, {130.0f, 0.0f});
     Engine::UiImage& body = Rounded(phone, Engine::Rgb(0x0b1222), 70.0f);
     body.Outline = 10.0f;
     body.OutlineColor = Engine::Rgb(0x33415c);

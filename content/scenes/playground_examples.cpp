@@ -11,6 +11,7 @@
 #include "content/body/skeleton.h"
 #include "content/motion/emotes.h"
 #include "content/player_input.h"
+#include "content/scenes/flat.h"
 #include "content/scenes/screen_kit.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
@@ -66,15 +67,7 @@ void LookThroughWalls(Engine::World& a_world, Engine::Object& a_camera)
     if (!freeLook)
         return;
     freeLook->Orbit.SetObstructionQuery(
-        [&a_world](const Vec3& a_from, const Vec3& a_direction, float a_distance,
-                   float a_radius) -> std::optional<float>
-        {
-            Engine::PhysicsScene* physics = Engine::PhysicsScene::For(a_world);
-            const Engine::LayerMask solid = Engine::k_defaultRaycastLayers & ~Engine::LayerBit(k_seeThroughLayer);
-            const auto hit = physics ? physics->SphereCast(a_from, a_radius, a_direction, a_distance, solid)
-                                     : std::optional<Engine::PhysicsHit>{};
-            return hit ? std::optional<float>(hit->Distance) : std::nullopt;
-        });
+        SolidObstruction(a_world, Engine::k_defaultRaycastLayers & ~Engine::LayerBit(k_seeThroughLayer)));
 }
 
 // A wall between the camera and the runner's place, see-through while it hides the runner.

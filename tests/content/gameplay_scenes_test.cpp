@@ -5,6 +5,8 @@
 
 #include "tests/content/offscreen_game.h"
 
+#include "content/scenes/flat.h"
+#include "content/scenes/play_scene.h"
 #include "engine/animation/animator.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/navigation/navigation_scene.h"
@@ -299,6 +301,86 @@ TEST(GameplayCourses, EveryMissionStartsOnOpenGround)
             }
         }
     }
+}
+
+// The play camera pulls in ahead of solid things only: a pickup's, a gate's or a switch's trigger
+// volume between it and the runner leaves it where it is, whatever layer the volume is on.
+TEST(GameplayCamera, TriggerVolumesNeverPullTheCameraIn)
+{
+    Runtime runtime({.FixedFrames = true});
+    PhysicsScene physics(runtime);
+    World& world = runtime.GetWorld();
+    const auto box = [&](const char* a_name, float a_z, bool a_trigger)
+    {
+        Object& object = world.CreateObject(a_name);
+        object.GetTransform().SetPosition({0.0f, 1.5f, a_z});
+        auto& collider = object.AddComponent<BoxCollider>();
+        collider.SetSize(Vec3{1.0f});
+        collider.SetTrigger(a_trigger);
+        return &object;
+    };
+    box("Coin", -1.5f, true);
+    Object* gate = box("Gate", -2.5f, true);
+    gate->SetTag("CheckPoint");
+    runtime.RunFrames(1);
+    const OrbitCamera::ObstructionQuery query = Content::SolidObstruction(world);
+    const Vec3 aim{0.0f, 1.5f, 0.0f};
+    EXPECT_FALSE(query(aim, -k_forward, 4.0f, 0.25f)) << "past the triggers";
+
+    box("Wall", -3.0f, false);
+    runtime.RunFrames(1);
+    const std::optional<float> wall = query(aim, -k_forward, 4.0f, 0.25f);
+    ASSERT_TRUE(wall);
+    EXPECT_NEAR(*wall, 2.25f, 0.05f) << "stopped by the wall behind them";
+}
+
+// A tree's crown turns see-through while the camera sits in it or looks through it at the runner.
+TEST(GameplayCamera, ACrownStandsInTheWayOnlyBetweenTheCameraAndTheRunner)
+{
+    struct Case
+    {
+        const char* Name;
+        Vec3 Eye;
+        bool InTheWay;
+    };
+    const Vec3 crown{0.0f, 3.0f, 0.0f}; // radius 1.5
+    const Vec3 aim{0.0f, 1.5f, 3.0f};
+    const Case cases[] = {
+        {"the camera inside the crown", {0.0f, 3.5f, 0.5f}, true},
+        {"looking through it from behind", {0.0f, 3.5f, -4.0f}, true},
+        {"looking past it from the side", {4.0f, 2.0f, -1.0f}, false},
+        {"the crown behind the camera", {0.0f, 2.0f, 6.0f}, false},
+    };
+    for (const Case& row : cases)
+        EXPECT_EQ(Content::SeeThroughCrown::InTheWay(crown, 1.5f, row.Eye, aim), row.InTheWay) << row.Name;
+}
+
+// A pack of passers-by standing together shows one readable label where their names would pile up;
+// one standing clear of the pack keeps its own.
+TEST(GameplayCamera, LabelsOfAPackDoNotPileUp)
+{
+    Runtime runtime({.FixedFrames = true});
+    World& world = runtime.GetWorld();
+    Object& camera = world.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.AddComponent<Camera>();
+    const auto member = [&](const Vec3& a_at)
+    {
+        Object& root = world.CreateObject("Passer-by");
+        root.GetTransform().SetPosition(a_at);
+        auto& labels = root.AddComponent<Content::NameLabels>();
+        labels.Near = &world.CreateObject("NameOnScreen", &root.GetTransform());
+        labels.Far = &world.CreateObject("NameOffScreen", &root.GetTransform());
+        return &labels;
+    };
+    Content::NameLabels* front = member({0.0f, 0.0f, 10.0f});
+    Content::NameLabels* behind = member({0.3f, 0.0f, 10.6f});
+    Content::NameLabels* aside = member({3.0f, 0.0f, 10.5f});
+    runtime.RunFrames(1);
+    EXPECT_TRUE(front->Near->ActiveSelf());
+    EXPECT_FALSE(behind->Near->ActiveSelf());
+    EXPECT_FALSE(behind->Far->ActiveSelf());
+    EXPECT_TRUE(aside->Near->ActiveSelf());
 }
 
 // The district's crowd: twelve named passers-by that walk the roofs and, within a minute, jump

@@ -88,6 +88,31 @@ void ExpectRedFlashThenRespawnBehind(PlayedScene& a_game, const char* a_what)
     EXPECT_LT(std::min(value, 1.0f - value), 0.02f) << value;
 }
 
+// The device's back key pauses free play and resumes from the pause menu; while a pop-up holds the
+// game it leaves everything as it is.
+TEST(PlayExtras, TheBackKeyPausesAndResumes)
+{
+    PlayedScene game("SecoundMode");
+    const auto back = [&]
+    {
+        game.input.SetKey(KeyCode::Escape, true);
+        game.runtime->RunFrames(1);
+        game.input.SetKey(KeyCode::Escape, false);
+        game.runtime->RunFrames(1);
+    };
+    Object& pause = *static_cast<GameplayUI&>(game.Screen()).PausePanel;
+    back();
+    EXPECT_TRUE(pause.ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    back();
+    EXPECT_FALSE(pause.ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+
+    game.Hub().PopupOn = true;
+    back();
+    EXPECT_FALSE(pause.ActiveSelf()) << "a pop-up holds the game";
+}
+
 TEST(PlayExtras, TheDistrictsRunnerVaultsGetsShockedFallsAndSeesTheOfferAndTheMap)
 {
     PlayedScene game("GamePlay");

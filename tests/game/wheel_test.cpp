@@ -366,6 +366,8 @@ TEST_F(Wheel, TheStoredClaimTimeDecidesWhetherTheSpinIsFree)
         {"23.9 hours ago", 23.9, nullptr, false, true, "00:06:00"},
         {"a second short of a day", 24.0 - 1.0 / 3600.0, nullptr, false, true, "00:00:01"},
         {"a day ago", 24.0, nullptr, true, true, "Spin"},
+        // The clock was set back: the claim counts as made now, a whole day to wait.
+        {"an hour in the future", -1.0, nullptr, false, true, "00:00:00"},
         {"200 hours ago", 200.0, nullptr, true, true, "Spin"},
         {"just past 200 hours", 200.01, nullptr, true, false, "Spin"},
         {"unreadable", 0.0, "yesterday", true, true, "Spin"},
@@ -417,6 +419,22 @@ TEST_F(Wheel, TheFreeSpinReturnsAfterADayAndNotBefore)
     EXPECT_EQ(Status(), "Spin");
     timer->ClaimReward();
     EXPECT_TRUE(wheel->IsTurning());
+}
+
+TEST_F(Wheel, AClaimTimeAheadOfTheClockWaitsOneDayAndNeverCountsBelowZero)
+{
+    Open();
+    settings().SetString(timer->ClaimTimeKey(), Culture::EnUs().FormatDateTime(k_now + 72h));
+    timer->Refresh();
+    EXPECT_EQ(settings().GetString(timer->ClaimTimeKey()), Culture::EnUs().FormatDateTime(k_now));
+    world().Time().SetDateOffset(std::chrono::duration_cast<Engine::DateTicks>(24h - 1s));
+    Seconds(1.0);
+    EXPECT_EQ(Status(), "00:00:01");
+    EXPECT_FALSE(timer->canClaimReward);
+    world().Time().SetDateOffset(std::chrono::duration_cast<Engine::DateTicks>(24h));
+    Seconds(1.0);
+    EXPECT_EQ(Status(), "Spin");
+    EXPECT_TRUE(timer->canClaimReward);
 }
 
 TEST_F(Wheel, TheExtraSpinForAnAdTurnsTheWheelAndLeavesTheClaimTime)
