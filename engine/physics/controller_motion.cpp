@@ -42,7 +42,8 @@ struct Attempt
 {
     btVector3 Center{0, 0, 0};
     int Flags = CollidedNone;
-    bool SolidFooting = false; // stood on a surface rather than an edge
+    bool SolidFooting = false;    // stood on a surface rather than an edge
+    bool SteppedOntoEdge = false; // the step put the bottom on an edge too steep to stand on
     std::set<ColliderId> Touched;
 };
 
@@ -257,6 +258,7 @@ struct ControllerMotion
         else if (ground && groundDistance < needed)
         {
             // Steep ground under us: land on it and slide down the rest of the way.
+            attempt.SteppedOntoEdge = groundDistance < stepped;
             const double travel = Travel(groundDistance, ground->Normal.y());
             attempt.Center -= k_btUp * travel;
             Classify(*ground, attempt.Center, false, attempt);
@@ -267,9 +269,14 @@ struct ControllerMotion
         return attempt;
     }
 
-    // A move may not end higher than its own rise plus one step, nor higher without footing.
+    // A move may not end higher than its own rise plus one step, nor higher without footing. Nor may
+    // a step come down on the top edge of what is too high to climb: the capsule would slide back
+    // off it, away from where it was going, and walking into a knee-high box would shake it to and
+    // fro.
     bool Acceptable(const Attempt& a_attempt, const btVector3& a_start, const btVector3& a_motion) const
     {
+        if (a_attempt.SteppedOntoEdge)
+            return false;
         const double gained = a_attempt.Center.y() - a_start.y() - std::max<double>(a_motion.y(), 0.0);
         if (gained <= k_heightTolerance)
             return true;

@@ -22,7 +22,16 @@ namespace
 {
 using Engine::Vec3;
 
-class Playground : public testing::TestWithParam<std::tuple<int, bool>>
+// How the runner comes to the obstacle: from a stand with the stick let go, walked up against it
+// with the stick still held forward, or at a run.
+enum class Start
+{
+    Standing,
+    PressedAgainst,
+    Running,
+};
+
+class Playground : public testing::TestWithParam<std::tuple<int, Start>>
 {
 protected:
     void SetUp() override
@@ -47,8 +56,12 @@ protected:
 
 TEST_P(Playground, TheJumpKeyTakesTheRunnerOverOrOntoTheObstacle)
 {
-    const auto [index, running] = GetParam();
+    const auto [index, start] = GetParam();
     const Content::PlaygroundLane lane = Content::PlaygroundLanes()[static_cast<size_t>(index)];
+    const bool running = start == Start::Running;
+    const bool pressed = start == Start::PressedAgainst;
+    if (pressed && lane.Yaw != 0.0f)
+        GTEST_SKIP() << "pushed into a slanted face the runner slides along it";
     const bool onTop = lane.Depth >= 3.0f;
     const float x = static_cast<float>(index) * Content::k_playgroundLaneWidth;
     m_player->GetTransform().SetPosition({x, 0.0f, running ? 0.0f : Content::k_playgroundObstacleAhead - 1.3f});
@@ -59,10 +72,19 @@ TEST_P(Playground, TheJumpKeyTakesTheRunnerOverOrOntoTheObstacle)
         for (int frame = 0; frame < 300 && Position().z < Content::k_playgroundObstacleAhead - 2.4f; ++frame)
             m_runtime.RunFrame();
     }
+    else if (pressed)
+    {
+        // Walked into it, the body stopped by it and the stick still held on.
+        m_host.Engine->HoldStick({0.0f, 1.0f});
+        m_runtime.RunFrames(90);
+        ASSERT_NEAR(Position().z, Content::k_playgroundObstacleAhead - 0.3f, 0.02f);
+        ASSERT_LT(m_character->Wrapper()->GetCurrentGroundSpeed(), 0.1f);
+    }
     Input().SetKey(Engine::KeyCode::Space, true);
     m_runtime.RunFrame();
     Input().SetKey(Engine::KeyCode::Space, false);
-    // A running start keeps the stick forward, as a player running on does; a standing one lets go.
+    // A running or pushing start keeps the stick forward, as a player running on does; a standing
+    // one lets go.
     ASSERT_EQ(m_character->currentState, Vantrel::VZCharacter::CharacterState::Parkour);
 
     const Content::SheetBox box{{x, lane.Height / 2.0f, Content::k_playgroundObstacleAhead + lane.Depth / 2.0f},
@@ -89,9 +111,14 @@ TEST_P(Playground, TheJumpKeyTakesTheRunnerOverOrOntoTheObstacle)
     // Back in locomotion on the ground within 3.5 s, with no frame's jump of the root over 0.35 m.
     EXPECT_LT(frames, 210);
     EXPECT_LE(largestStep, 0.35f);
-    // The hands come down on the top; knees, ankles and toes stay out of the obstacle.
-    EXPECT_LE(closestHand, 0.1f);
-    EXPECT_LE(legDepth, 0.05f);
+    // The hands come down on the top; knees, ankles and toes stay out of the obstacle. A body
+    // pressed against it has no room for the crouch and the foot on the face that the moves begin
+    // with: there the legs reach into it, and only where the move ends is checked.
+    if (!pressed)
+    {
+        EXPECT_LE(closestHand, 0.1f);
+        EXPECT_LE(legDepth, 0.05f);
+    }
     EXPECT_TRUE(m_character->Wrapper()->gravityEnabled);
     EXPECT_TRUE(m_character->Wrapper()->CollisionEnabled());
     if (onTop)
@@ -108,6 +135,6 @@ TEST_P(Playground, TheJumpKeyTakesTheRunnerOverOrOntoTheObstacle)
 
 INSTANTIATE_TEST_SUITE_P(EveryLane, Playground,
                          testing::Combine(testing::Range(0, static_cast<int>(Content::PlaygroundLanes().size())),
-                                          testing::Bool()));
+                                          testing::Values(Start::Standing, Start::PressedAgainst, Start::Running)));
 } // namespace
 } // namespace App

@@ -311,6 +311,40 @@ TEST_F(Course, ClimbsStepsWithinTheStepOffsetOnly)
         }
 }
 
+// Kept pushing into a box above the step offset, the capsule stays against it (or slides along
+// it) and never goes back the way it came, whatever the capsule's size.
+TEST_F(Course, PushingIntoWhatItCannotClimbNeverThrowsItBack)
+{
+    const float face = 8.0f;
+    for (const float height : {0.35f, 0.5f, 1.1f, 1.6f})
+    {
+        const ColliderId box = AddBox({0, height * 0.5f, face + 0.4f}, {30, height * 0.5f, 0.4f});
+        for (const float radius : {0.3f, k_radius})
+            for (const float yaw : {0.0f, 30.0f})
+            {
+                SCOPED_TRACE(testing::Message() << height << " m high, radius " << radius << ", " << yaw << " degrees");
+                ControllerSettings settings = Settings();
+                settings.Radius = radius;
+                Spawn({0, 0, face - 1.5f}, settings);
+                const Vec3 heading = Heading(yaw);
+                float worstBack = 0.0f;
+                Vec3 last = Feet();
+                Drive(heading * 5.0f, 60,
+                      [&](int)
+                      {
+                          worstBack = std::min(worstBack, glm::dot(Feet() - last, heading));
+                          last = Feet();
+                          EXPECT_TRUE(World.IsGrounded(Player));
+                      });
+                EXPECT_GT(worstBack, -0.002f);
+                EXPECT_NEAR(Feet().z, face - radius - 0.01f, 0.01f);
+                EXPECT_LT(WorstPenetration, 0.002f);
+            }
+        World.RemoveCollider(box);
+        Obstacles.pop_back();
+    }
+}
+
 // Ramps 8 m long met head on and at a slant, at running and at sprinting speed.
 TEST_F(Course, WalksUpWalkableSlopesAndNotUpSteepOnes)
 {
