@@ -34,7 +34,10 @@ struct MoveShape
 const std::vector<MoveShape>& Shapes()
 {
     // Low obstacles first, so that a knee-high box is vaulted before the chest tests look at it;
-    // the really-high kinds only pass where the normal ones found the top too high.
+    // the really-high kinds only pass where the normal ones found the top too high. A goal is
+    // measured as its window opens; the feet of a fence clear reach for no goal on the face, whose
+    // window would open while they are still on the ground and hold them there, low on the face,
+    // as the body flies up: their knees come up before it on the clip's own.
     static const std::vector<MoveShape> shapes = {
         {Kind::parkour_vaultlow,
          "VaultLow",
@@ -56,8 +59,7 @@ const std::vector<MoveShape>& Shapes()
          0.4f,
          0.8f,
          {{Limbs::IK_HAND_LEFT, Target::TARGET_TYPE_LEDGE, 0.3f, 0.5f},
-          {Limbs::IK_HAND_RIGHT, Target::TARGET_TYPE_LEDGE, 0.3f, 0.45f},
-          {Limbs::IK_FOOT_RIGHT, Target::TARGET_TYPE_WALL, 0.25f, 0.3f}}},
+          {Limbs::IK_HAND_RIGHT, Target::TARGET_TYPE_LEDGE, 0.3f, 0.45f}}},
         {Kind::parkour_mantle,
          "Mantle",
          1,
@@ -72,8 +74,7 @@ const std::vector<MoveShape>& Shapes()
          0.4f,
          0.8f,
          {{Limbs::IK_HAND_LEFT, Target::TARGET_TYPE_LEDGE, 0.3f, 0.5f},
-          {Limbs::IK_HAND_RIGHT, Target::TARGET_TYPE_LEDGE, 0.3f, 0.5f},
-          {Limbs::IK_FOOT_BOTH, Target::TARGET_TYPE_WALL, 0.2f, 0.3f}}},
+          {Limbs::IK_HAND_RIGHT, Target::TARGET_TYPE_LEDGE, 0.3f, 0.5f}}},
         {Kind::parkour_mantle_reallyhigh,
          "MantleReallyHigh",
          1,
